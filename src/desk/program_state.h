@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "settings/settings.h"
+
+// Program-wide state, made once at start-up by the invoice window and handed to every window
+// that needs it. Each subsystem keeps its own part here.
+
+struct DeskState {
+    std::string DataFolder;          // with its trailing separator
+    double ExchangeRate = 1936.27;   // Lire per Euro, fixed
+    bool InvoicePrinted = false;     // the invoice on screen went through a print run
+};
+
+struct UnsavedData {
+    bool InvoicesChanged = false;
+    bool ArticlesChanged = false;
+    bool ClientsChanged = false;
+};
+
+// The other windows, so that the invoice window's command column can open them. Set by the
+// program entry once all seven exist.
+class TfrmDlg;
+class TfrmOpz;
+class TfrmCli;
+class TfrmArt;
+class TfrmMsg;
+class TfrmCon;
+struct AppWindows {
+    TfrmDlg* Dlg = nullptr;
+    TfrmOpz* Opz = nullptr;
+    TfrmCli* Cli = nullptr;
+    TfrmArt* Art = nullptr;
+    TfrmMsg* Msg = nullptr;
+    TfrmCon* Con = nullptr;
+};
+
+struct ProgramState {
+    AppWindows Windows;
+    DeskState Desk;
+    UnsavedData Unsaved;
+    std::vector<std::string> VatRateTable;     // rate texts in file order, at most nine
+    std::vector<std::string> NewArticleLines;  // quoted-field lines first met at registration
+    std::vector<std::string> NewClientLines;
+    std::vector<std::string> ArticleList;      // lines of ARTICOLI.TXT
+    std::vector<std::string> ClientList;       // lines of CLIENTI.TXT
+    ::Settings Settings;                       // edited by the options window
+    ::Settings SettingsAsRead;                 // as ZENFA.INI gave it, for the exit window
+    // Later subsystems add theirs: the invoice store, the settings and their copy as read.
+};
