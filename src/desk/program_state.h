@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "desk/invoice_store.h"
 #include "settings/settings.h"
 
 // Program-wide state, made once at start-up by the invoice window and handed to every window
@@ -48,5 +49,6 @@ struct ProgramState {
     std::vector<std::string> ClientList;       // lines of CLIENTI.TXT
     ::Settings Settings;                       // edited by the options window
     ::Settings SettingsAsRead;                 // as ZENFA.INI gave it, for the exit window
+    InvoiceStore Invoices;                     // the registered invoices, fatture.dat
     // Later subsystems add theirs: the invoice store, the settings and their copy as read.
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Core text is Windows-1252 bytes, exactly as the data files hold it.
+
+// Upper-cases the letters a to z only; every other byte stays.
+std::string UpperCaseAZ(std::string_view text);
+// Lower-cases the letters A to Z only.
+std::string LowerCaseAZ(std::string_view text);
+// Compares ignoring the case of A to Z, then by byte value: <0, 0, >0.
+int CompareIgnoringCaseAZ(std::string_view a, std::string_view b);
+bool EqualIgnoringCaseAZ(std::string_view a, std::string_view b);
+
+// Windows-1252 <-> UTF-8, for the window layer and for tests that want readable literals.
+// A character Windows-1252 cannot hold becomes "?".
+std::string AnsiToUtf8(std::string_view ansi);
+std::string Utf8ToAnsi(std::string_view utf8);
+
+// Keeps at most n bytes.
+inline std::string CutTo(std::string_view text, std::size_t n) {
+    return std::string(text.substr(0, n));
+}

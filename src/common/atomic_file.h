@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Every data file is written through here: the bytes go to a temporary file in the same
+// folder, are flushed and synced, and the temporary is renamed over the old file. Any failure
+// leaves the old file whole and removes the temporary.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Whole-file read. Returns false when the file cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+bool FileExists(const std::string& path);
+
+// Temporaries are named after their target with this suffix and a unique tail.
+inline constexpr std::string_view kAtomicTempMarker = ".zenfa-tmp";
+
+// Removes temporaries that an interrupted save left in a folder (run at start-up).
+void RemoveStaleTemporaries(const std::string& folder);
+
+// Test hook: called after the temporary is written and synced, before the rename. Returning
+// false makes the save fail there, as a crash between the two steps would.
+using AtomicWriteHook = std::function<bool(const std::string& tempPath)>;
+void SetAtomicWriteHookForTesting(AtomicWriteHook hook);

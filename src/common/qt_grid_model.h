@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <QAbstractTableModel>
+#include <QColor>
+
+#include "common/text_grid.h"
+
+// Shows a TextGrid in a QTableView the way a string grid looks: every grid cell is a model
+// cell (the fixed rows and columns included, with the view's own headers hidden), fixed cells
+// are silver and not editable.
+class TextGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    TextGridModel(TextGrid* grid, int fixedRows, int fixedCols, QObject* parent = nullptr);
+
+    TextGrid& Grid() { return *m_grid; }
+    int FixedRows() const { return m_fixedRows; }
+    int FixedCols() const { return m_fixedCols; }
+    bool IsFixed(int col, int row) const { return row < m_fixedRows || col < m_fixedCols; }
+
+    void SetEditable(bool editable) { m_editable = editable; }
+    void SetFixedColor(QColor c) { m_fixedColor = c; }
+    void SetCellAlignment(std::function<Qt::Alignment(int col, int row)> f) { m_alignment = std::move(f); }
+
+    // Called whenever the user sets a cell's text (column, row, new text); the grid already
+    // holds the text when it runs.
+    void SetEditHandler(std::function<void(int col, int row)> handler) { m_onEdit = std::move(handler); }
+
+    // After core code changed the grid behind the model's back.
+    void Refresh();          // texts only, same shape
+    void ResetShape();       // row or column count changed
+    void RefreshCell(int col, int row);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    TextGrid* m_grid;
+    int m_fixedRows;
+    int m_fixedCols;
+    bool m_editable = true;
+    QColor m_fixedColor{0xC0, 0xC0, 0xC0};
+    std::function<Qt::Alignment(int, int)> m_alignment;
+    std::function<void(int, int)> m_onEdit;
+};

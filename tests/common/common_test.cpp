@@ -1,0 +1,188 @@
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "common/ansi_text.h"
+#include "common/atomic_file.h"
+#include "common/data_folder.h"
+#include "common/dates.h"
+#include "common/number_format.h"
+#include "common/real48.h"
+#include "common/text_grid.h"
+
+namespace fs = std::filesystem;
+
+TEST(Real48, EncodesAndDecodesKnownBytes) {
+    struct Case {
+        double value;
+        Real48Bytes bytes;
+    } cases[] = {
+        {1.0, {0x81, 0, 0, 0, 0, 0}},
+        {-1.0, {0x81, 0, 0, 0, 0, 0x80}},
+        {1936.27, {0x8B, 0x0A, 0xD7, 0xA3, 0x08, 0x72}},
+        {0.0, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EncodeReal48(c.value), c.bytes) << c.value;
+        EXPECT_EQ(DecodeReal48(c.bytes), RoundToReal48(c.value)) << c.value;
+    }
+}
+
+TEST(Real48, RoundsToThirtyNineFractionBits) {
+    // 1 + 2^-40 lies half way between two Real48 values and goes to the even one (1.0);
+    // 1 + 3 * 2^-41 is nearer 1 + 2^-39.
+    EXPECT_EQ(RoundToReal48(1.0 + std::ldexp(1.0, -40)), 1.0);
+    EXPECT_EQ(RoundToReal48(1.0 + 3 * std::ldexp(1.0, -41)), 1.0 + std::ldexp(1.0, -39));
+    EXPECT_NE(RoundToReal48(0.1), 0.1);
+    EXPECT_NEAR(RoundToReal48(0.1), 0.1, 1e-12);
+    // Every value survives an encode and decode once rounded.
+    for (double v : {0.1, 21.0, 4.2, 123456.789, -987.65, 1e30, 3e-30}) {
+        EXPECT_EQ(DecodeReal48(EncodeReal48(v)), RoundToReal48(v)) << v;
+    }
+    EXPECT_FALSE(FitsReal48(1e39));
+    EXPECT_FALSE(FitsReal48(NAN));
+    EXPECT_TRUE(FitsReal48(1.7e38));
+    EXPECT_EQ(RoundToReal48(1e-40), 0.0);
+}
+
+TEST(NumberParse, AcceptsPlainDecimalsOnly) {
+    struct Case {
+        const char* text;
+        bool isNumber;
+        double value;
+    } cases[] = {
+        {"10.5", true, 10.5}, {"   2", true, 2},   {"-5", true, -5},      {"+3", true, 3},
+        {".5", true, 0.5},    {"5.", true, 5},     {"1e3", true, 1000},   {"0", true, 0},
+        {"", false, 0},       {"   ", false, 0},   {"1'000", false, 0},   {"1,5", false, 0},
+        {"2 ", false, 0},     {"inf", false, 0},   {"nan", false, 0},     {"0x10", false, 0},
+        {"1e", false, 0},     {".", false, 0},     {"-", false, 0},       {"1e39", false, 0},
+        {"\t1", false, 0},    {"12a", false, 0},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = ParseNumber(c.text);
+        EXPECT_EQ(parsed.has_value(), c.isNumber) << '"' << c.text << '"';
+        if (parsed) EXPECT_DOUBLE_EQ(*parsed, c.value) << c.text;
+        EXPECT_DOUBLE_EQ(ParseNumberOrZero(c.text), c.value) << c.text;
+    }
+}
+
+TEST(NumberFormat, MasksGiveTheProgramsTexts) {
+    struct Case {
+        const char* mask;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"#,###.00", 1234.5, "1'234.50"}, {"#,###.00", 0.5, ".50"},
+        {"#,###.00", 0, ".00"},           {"#,###.00", -5, "-5.00"},
+        {"#,###.00", 1234567.891, "1'234'567.89"},
+        {"#,###.00", 2.675, "2.68"},      {"#,###.00", -0.001, ".00"},
+        {"#,##0.00", 0.52, "0.52"},       {"#,##0.00", 2582.28, "2'582.28"},
+        {"#,##0.00", 0, "0.00"},          {"##.##", 20, "20"},
+        {"##.##", 4, "4"},                {"##.##", 10.5, "10.5"},
+        {"0000000", 1, "0000001"},        {"00000", 42, "00042"},
+        {"000", 7, "007"},                {"#.#", 10.5, "10.5"},
+        {"#.#", 20, "20"},                {"###,###,###.## Mb", 3, "3 Mb"},
+        {"###,###,###.## Mb", 3.5, "3.5 Mb"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.mask, c.value), c.text) << c.mask << " " << c.value;
+    EXPECT_EQ(FormatMegabytes(3145728), "3 Mb");
+    EXPECT_EQ(FormatMegabytes(3670016), "3.5 Mb");
+}
+
+TEST(Dates, DayNumbersAndTexts) {
+    EXPECT_EQ(DayNumber({2000, 1, 1}), 730120);
+    EXPECT_EQ(DayNumber({1999, 5, 31}), 729905);
+    EXPECT_EQ(DayNumber({1, 1, 1}), 1);
+    EXPECT_EQ(DateTextToDayNumber("01-01-2000"), 730120);
+    EXPECT_EQ(DateTextToDayNumber("29-02-1900"), 0);
+    EXPECT_EQ(DateTextToDayNumber("29-02-2000"), 730179);
+    for (const char* bad : {"  -  -    ", "32-01-2000", "01-13-2000", "00-01-2000", "01-01-0000", "ab-01-2000", ""})
+        EXPECT_EQ(DateTextToDayNumber(bad), 0) << bad;
+    for (std::int32_t n : {1, 730120, 729905, 730179, 3652059}) EXPECT_EQ(DayNumber(DateFromDayNumber(n)), n);
+    EXPECT_EQ(DayNumberToText(730179), "29-02-2000");
+    EXPECT_EQ(FormatDate({1999, 6, 5}), "05-06-1999");
+    EXPECT_EQ(DayNumberToText(0), "");
+}
+
+TEST(AnsiText, CaseRulesAndConversion) {
+    EXPECT_EQ(UpperCaseAZ("abc\xE0z"), "ABC\xE0Z");  // à stays
+    EXPECT_EQ(CompareIgnoringCaseAZ("Carta", "CARTA"), 0);
+    EXPECT_LT(CompareIgnoringCaseAZ("bianchi", "Rossi"), 0);
+    EXPECT_EQ(AnsiToUtf8("Citt\xE0 \x80"), "Città €");
+    EXPECT_EQ(Utf8ToAnsi("Società €"), "Societ\xE0 \x80");
+    EXPECT_EQ(Utf8ToAnsi("漢"), "?");
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all)), all);
+}
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("zenfa_atomic_" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        SetAtomicWriteHookForTesting(nullptr);
+        fs::remove_all(m_dir);
+    }
+    fs::path m_dir;
+};
+
+TEST_F(AtomicFileTest, ReplacesWholeAndLeavesNoTemporary) {
+    const std::string path = (m_dir / "f.txt").string();
+    ASSERT_TRUE(WriteFileAtomically(path, "old"));
+    ASSERT_TRUE(WriteFileAtomically(path, "new contents"));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes, "new contents");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator{}), 1);
+}
+
+TEST_F(AtomicFileTest, InterruptedSaveKeepsOldFile) {
+    const std::string path = (m_dir / "f.txt").string();
+    ASSERT_TRUE(WriteFileAtomically(path, "old"));
+    SetAtomicWriteHookForTesting([](const std::string&) { return false; });
+    EXPECT_FALSE(WriteFileAtomically(path, "new"));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes, "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator{}), 1);
+}
+
+TEST_F(AtomicFileTest, StaleTemporariesAreRemoved) {
+    std::ofstream(m_dir / "fatture.dat.zenfa-tmp.1.0") << "half";
+    std::ofstream(m_dir / "fatture.dat") << "whole";
+    RemoveStaleTemporaries(m_dir.string());
+    EXPECT_FALSE(fs::exists(m_dir / "fatture.dat.zenfa-tmp.1.0"));
+    EXPECT_TRUE(fs::exists(m_dir / "fatture.dat"));
+}
+
+TEST_F(AtomicFileTest, MissingFolderFails) {
+    EXPECT_FALSE(WriteFileAtomically((m_dir / "nope" / "f.txt").string(), "x"));
+    std::string bytes;
+    EXPECT_FALSE(ReadWholeFile((m_dir / "absent").string(), bytes));
+    EXPECT_FALSE(ReadWholeFile(m_dir.string(), bytes));
+}
+
+TEST(DataFolder, KeepsTrailingSeparator) {
+    EXPECT_EQ(DataFolderFromExecutablePath("/home/u/Zenfa/zenfa"), "/home/u/Zenfa/");
+    EXPECT_EQ(DataFolderFromExecutablePath("C:\\ZENFA\\ZENFA.EXE"), "C:\\ZENFA\\");
+    EXPECT_EQ(DataFolderFromExecutablePath("zenfa"), "./");
+}
+
+TEST(TextGrid, ShrinkingKeepsTextsForLater) {
+    TextGrid g(3, 4);
+    g.SetCell(1, 3, "kept");
+    g.SetRowCount(2);
+    EXPECT_EQ(g.Cell(1, 3), "kept");
+    g.SetRowCount(4);
+    EXPECT_EQ(g.Cell(1, 3), "kept");
+    g.SetCell(0, 1, "a");
+    g.MoveRow(1, 3);
+    EXPECT_EQ(g.Cell(0, 3), "a");
+    EXPECT_EQ(g.Cell(1, 2), "kept");
+    EXPECT_EQ(g.Cell(5, 9), "");
+}
