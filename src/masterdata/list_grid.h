@@ -1,0 +1,118 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/text_grid.h"
+
+// The row record of the articles and clients grids: what a list line holds beyond its shown
+// fields.
+struct TObjDC {
+    std::string Data;   // day-month-year, at most 10 characters
+    bool Canc = false;  // marked for deletion
+};
+
+// Makes a code from a row number and two field texts of that row.
+using CodeMaker = std::function<std::string(int number, const std::string& a, const std::string& b)>;
+
+// What tells the articles grid from the clients grid.
+struct ListGridLayout {
+    std::vector<std::string> Headers;  // row 0, column 0 ("Numero") included
+    std::vector<int> FieldLimits;      // per column; column 0 is not editable and has 0
+    int FieldCount = 0;                // fields of a list line: the shown ones, date and mark
+    char CodePrefix = '#';
+    int CodeSourceColA = 0;  // the columns whose texts feed the code maker
+    int CodeSourceColB = 0;
+    CodeMaker MakeCode;
+};
+
+// One recorded line of the address book that did not split into its fields.
+struct BadImportLine {
+    int LineNumber = 0;  // 1-based
+    std::string Text;
+};
+
+// The three texts of the status line.
+struct CellStatus {
+    std::string Row;    // "row/rowcount (date)"
+    std::string Limit;  // the column's field limit
+    std::string Text;   // the cell's text
+};
+
+// The list-grid model shared by the articles and clients windows: every data row is one list
+// line, column 0 holds the row number and carries the row record. Rows removed from the end
+// keep their texts, so adding a row again brings them back.
+class ListGrid {
+public:
+    explicit ListGrid(ListGridLayout layout);
+
+    const ListGridLayout& Layout() const { return m_layout; }
+    TextGrid& Texts() { return m_texts; }
+    const TextGrid& Texts() const { return m_texts; }
+    int RowCount() const { return m_texts.RowCount(); }
+    int ColCount() const { return m_texts.ColCount(); }
+    const std::string& Cell(int col, int row) const { return m_texts.Cell(col, row); }
+    void SetCell(int col, int row, std::string text) { m_texts.SetCell(col, row, std::move(text)); }
+
+    // Null for an error row (a list line that did not split) and outside the data rows.
+    const TObjDC* RowRecord(int row) const;
+    bool IsErrorRow(int row) const { return row >= 1 && row < RowCount() && !RowRecord(row); }
+
+    bool GridModified = false;
+
+    void SetRowRecord(int row, std::string_view dataText, bool marked);
+
+    // Grid from list and back. `today` is the date given to the single row of an empty list.
+    void FillGrid(const std::vector<std::string>& list, const std::string& today);
+    std::vector<std::string> StoreGrid() const;
+
+    // The cell's new text as typed: marks the grid modified; a text beyond the column's
+    // limit is cut to it and the call returns true so the window can say so.
+    bool SetEditText(int col, int row, std::string text);
+
+    // The mark of a data row with a row record flips; false when there is nothing to flip.
+    bool ToggleMark(int row);
+
+    // "+1 Riga": a new last row with a fresh record. "-1 Riga": false when only one data row
+    // is left.
+    void AddRow(const std::string& today);
+    bool RemoveLastRow();
+
+    // "Crea codice": (re)makes every empty or earlier made code; true when any was written.
+    bool MakeCodes();
+
+    // Sorts the data rows by a column's upper-cased texts; true when at least one row moved.
+    bool SortGridByColumn(int col);
+
+    // The whole grid as tab-separated lines, each cut to 255 characters and ended by CR LF.
+    std::string ClipboardText() const;
+
+    CellStatus ShowCellStatus(int col, int row) const;
+
+    // Writes the address book's lines over the grid from row 1 down; lines that do not split
+    // into ten fields are skipped and returned.
+    // Rows the book adds get a fresh record dated `today`.
+    std::vector<BadImportLine> ImportAddressBook(const std::vector<std::string>& lines,
+                                                 const std::string& today);
+
+private:
+    struct RowState {
+        std::optional<TObjDC> Record;
+        std::string LineAsRead;  // an error row is stored back exactly as it came
+    };
+
+    RowState& StateOf(int row);
+    void SwapRows(int a, int b);
+    void QuickSort(int left, int right, int col, std::vector<std::string>& keys, bool& moved);
+
+    ListGridLayout m_layout;
+    TextGrid m_texts;
+    std::vector<RowState> m_rows;  // indexed by grid row; may run beyond the row count
+};
+
+// Article and client layouts, as the two windows use them.
+ListGridLayout ArticleGridLayout();
+ListGridLayout ClientGridLayout();
