@@ -30,3 +30,29 @@ bool SettingsNeedSaving(const Settings& now, const Settings& asRead) {
            !SameStoredHeadingFont(now.FontSocieta, asRead.FontSocieta) || now.LogoR1 != asRead.LogoR1 ||
            now.LogoR2 != asRead.LogoR2;
 }
+
+FontStyles StylesFromBits(int stile) {
+    FontStyles f;
+    int v = stile & 0xFF;
+    if (v / 8 > 0) {
+        f.StrikeOut = true;
+        v %= 8;
+    }
+    if (v / 4 > 0) {
+        f.Underline = true;
+        v %= 4;
+    }
+    if (v / 2 > 0) {
+        f.Italic = true;
+        v %= 2;
+    }
+    f.Bold = v > 0;
+    return f;
+}
+
+std::int16_t BitsFromStyles(const FontStyles& styles) {
+    return static_cast<std::int16_t>((styles.Bold ? kStyleBold : 0) +
+                                     (styles.Italic ? kStyleItalic : 0) +
+                                     (styles.Underline ? kStyleUnderline : 0) +
+                                     (styles.StrikeOut ? kStyleStrikeOut : 0));
+}

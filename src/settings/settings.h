@@ -68,3 +68,15 @@ Settings DefaultSettings(const std::string& fontName = kDefaultFontName);
 // Whether the exit window should offer to save: any stored field other than EditData differs,
 // or the VAT rates were edited. FontSocieta's Fondo and Trasparente have no use and are ignored.
 bool SettingsNeedSaving(const Settings& now, const Settings& asRead);
+
+// Font styles and the Stile bits. Back from the bits only the low byte counts, taken from the
+// highest bit down, so 0 to 15 give their own bits back and 16 gives strikeout alone.
+struct FontStyles {
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    bool operator==(const FontStyles&) const = default;
+};
+FontStyles StylesFromBits(int stile);
+std::int16_t BitsFromStyles(const FontStyles& styles);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A Windows INI file held as its lines, so that writing a key keeps everything else of the
+// file as the user left it: other sections, other keys, comments and blank lines.
+//
+// Section and key names are matched ignoring the case of A to Z. Texts are Windows-1252
+// bytes; lines may end in CR LF, LF or CR and are written back with CR LF.
+class IniFile {
+public:
+    IniFile() = default;
+    static IniFile Parse(std::string_view bytes);
+
+    // The value of the first matching key of the first matching section, trimmed of blanks
+    // and of one pair of enclosing quotes; nullopt when the section or key is not there.
+    std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+
+    // Replaces the key's value where it stands; a new key goes after the last key of its
+    // section, a new section at the end of the file. Line breaks in the value are dropped:
+    // written as they are they would start a line of their own, a key nobody set.
+    void SetValue(std::string_view section, std::string_view key, std::string_view value);
+
+    std::string Serialize() const;
+    const std::vector<std::string>& Lines() const { return m_lines; }
+
+private:
+    struct SectionSpan {
+        std::size_t header;  // index of the "[name]" line
+        std::size_t end;     // one past its last line
+    };
+    std::optional<SectionSpan> FindSection(std::string_view section) const;
+    std::optional<std::size_t> FindKey(const SectionSpan& span, std::string_view key) const;
+
+    std::vector<std::string> m_lines;
+};

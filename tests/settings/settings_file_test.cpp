@@ -1,0 +1,286 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/atomic_file.h"
+#include "settings/ini_file.h"
+#include "settings/settings_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("zenfa-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_folder = m_dir.string() + "/";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(IniPath(), fs::perms::owner_all, ec);
+        fs::remove_all(m_dir);
+    }
+    std::string IniPath() const { return m_folder + "ZENFA.INI"; }
+    void WriteIni(const std::string& text) { ASSERT_TRUE(WriteFileAtomically(IniPath(), text)); }
+    std::string ReadIni() const {
+        std::string bytes;
+        EXPECT_TRUE(ReadWholeFile(IniPath(), bytes));
+        return bytes;
+    }
+
+    fs::path m_dir;
+    std::string m_folder;
+};
+
+// Every key of a saved file in order, as "section/key" names.
+std::vector<std::string> KeysInFileOrder(const std::string& bytes) {
+    std::vector<std::string> out;
+    std::string section;
+    const IniFile ini = IniFile::Parse(bytes);
+    for (const std::string& line : ini.Lines()) {
+        if (line.size() > 1 && line.front() == '[') {
+            section = line.substr(1, line.find(']') - 1);
+        } else if (const auto eq = line.find('='); eq != std::string::npos) {
+            out.push_back(section + "/" + line.substr(0, eq));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(SettingsFolder, MissingFileGivesEveryDefaultAndWritesNothing) {
+    const Settings s = ReadSettings(m_folder, "Heading Face");
+    EXPECT_FALSE(fs::exists(IniPath()));
+    EXPECT_TRUE(s.Messaggi);
+    EXPECT_EQ(s.Numerazione, 1);
+    EXPECT_EQ(s.Separatore, "/");
+    EXPECT_TRUE(s.Valuta);
+    EXPECT_TRUE(s.CambiaValute);
+    EXPECT_TRUE(s.EditData);
+    EXPECT_FALSE(s.AliquoteCambiate);
+    EXPECT_TRUE(s.A4);
+    EXPECT_TRUE(s.ColoraFattura);
+    EXPECT_EQ(s.ColoreFattura, 12632256u);
+    EXPECT_TRUE(s.ColoraTotali);
+    EXPECT_EQ(s.ColoreTotali, 12632256u);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(s.TestoSocieta[i].empty()) << i;
+    EXPECT_EQ(s.TestoSocieta[4], "");
+    EXPECT_EQ(s.FontSocieta.Nome, "Heading Face");
+    EXPECT_EQ(s.FontSocieta.Dimensioni, 8);
+    EXPECT_EQ(s.FontSocieta.Stile, 0);
+    EXPECT_EQ(s.FontSocieta.Colore, 0u);
+    EXPECT_EQ(s.FontSocieta.Allinea, 1);
+    EXPECT_EQ(s.LogoFile, "");
+    EXPECT_FALSE(s.LogoImmagine);
+    EXPECT_EQ(s.LogoTestoR1, "ZENFA");
+    EXPECT_FALSE(s.LogoTestoR2.empty());
+    EXPECT_EQ(s.LogoSFondo, 16777215u);
+    const FontSetting r1{"Heading Face", 1, 24, 0, 16777215, 8, true};
+    const FontSetting r2{"Heading Face", 1, 12, 0, 16777215, 2, true};
+    EXPECT_EQ(s.LogoR1, r1);
+    EXPECT_EQ(s.LogoR2, r2);
+}
+
+TEST(SettingsValues, ValuesAsTheFileWritesThem) {
+    struct Case {
+        const char* ini;
+        ColorRef fattura;
+        bool messaggi;
+        std::string separatore;
+        std::int16_t numerazione;
+    };
+    const Case cases[] = {
+        {"[Stampa]\r\nColore Fattura=0xC0C0C0\r\n", 12632256, true, "/", 1},
+        {"[Stampa]\r\nColore Fattura=0XFF\r\n", 255, true, "/", 1},
+        {"[Stampa]\r\nColore Fattura=abc\r\n", 12632256, true, "/", 1},
+        {"[Stampa]\r\nColore Fattura=12x\r\n", 12632256, true, "/", 1},
+        {"[Stampa]\r\nColore Fattura=-1\r\n", 0xFFFFFFFFu, true, "/", 1},
+        {"[Zenfa]\r\nMessaggi=5\r\n", 12632256, true, "/", 1},
+        {"[Zenfa]\r\nMessaggi=0\r\n", 12632256, false, "/", 1},
+        {"[Zenfa]\r\nMessaggi=no\r\n", 12632256, true, "/", 1},
+        {"[Zenfa]\r\nSeparatore=-x\r\n", 12632256, true, "-", 1},
+        {"[Zenfa]\r\nSeparatore=\r\n", 12632256, true, "", 1},
+        {"[zenfa]\r\nNUMERAZIONE = 3 \r\n", 12632256, true, "/", 3},
+        {"[Zenfa]\r\nNumerazione=7\r\n", 12632256, true, "/", 7},
+        {"[Zenfa]\r\nNumerazione=70000\r\n", 12632256, true, "/", 1},
+        {"[Zenfa]\nNumerazione=2\n[Stampa]\rColore Fattura=0\r", 0, true, "/", 2},
+    };
+    for (const Case& c : cases) {
+        const Settings s = SettingsFromIni(c.ini);
+        EXPECT_EQ(s.ColoreFattura, c.fattura) << c.ini;
+        EXPECT_EQ(s.Messaggi, c.messaggi) << c.ini;
+        EXPECT_EQ(s.Separatore, c.separatore) << c.ini;
+        EXPECT_EQ(s.Numerazione, c.numerazione) << c.ini;
+    }
+}
+
+TEST(SettingsValues, TextsAreCutTo255AndKeepWindows1252) {
+    const std::string longText(300, 'a');
+    const Settings s = SettingsFromIni("[Societ\xE0]\r\nTesto R2=" + longText +
+                                       "\r\nTesto R3=\"Caff\xE8 Rossi\"\r\n");
+    EXPECT_EQ(s.TestoSocieta[1], std::string(255, 'a'));
+    EXPECT_EQ(s.TestoSocieta[2], "Caff\xE8 Rossi");
+}
+
+TEST(SettingsValues, StyleBitsBothWays) {
+    struct Case {
+        int stile;
+        FontStyles styles;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {1, {true, false, false, false}},
+        {3, {true, true, false, false}},
+        {12, {false, false, true, true}},
+        {15, {true, true, true, true}},
+        {16, {false, false, false, true}},
+        {256 + 2, {false, true, false, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StylesFromBits(c.stile), c.styles) << c.stile;
+        if (c.stile < 16) {
+            EXPECT_EQ(BitsFromStyles(c.styles), c.stile) << c.stile;
+        }
+    }
+}
+
+TEST_F(SettingsFolder, SaveWritesTheFortyKeysInOrderAndKeepsForeignSections) {
+    WriteIni("; note of the user\r\n[Altro]\r\nchiave=valore\r\n\r\n[ZENFA]\r\nmessaggi=0\r\n");
+    Settings s = DefaultSettings();
+    s.Messaggi = true;
+    ASSERT_TRUE(WriteSettings(m_folder, s).Ok);
+
+    const std::string bytes = ReadIni();
+    const IniFile ini = IniFile::Parse(bytes);
+    EXPECT_EQ(ini.Lines()[0], "; note of the user");
+    EXPECT_EQ(ini.Value("Altro", "chiave"), "valore");
+    EXPECT_EQ(ini.Value("Zenfa", "Messaggi"), "1");
+
+    std::vector<std::string> expected;
+    for (const SettingsKey& k : SettingsFileKeys())
+        expected.push_back(std::string(k.Section) + "/" + k.Key);
+    ASSERT_EQ(expected.size(), 40u);
+    std::vector<std::string> written = KeysInFileOrder(bytes);
+    // The foreign key and the old spelling of the section come first, as they stood.
+    ASSERT_EQ(written.size(), 41u);
+    EXPECT_EQ(written[0], "Altro/chiave");
+    EXPECT_EQ(written[1], "ZENFA/messaggi");
+    written.erase(written.begin(), written.begin() + 2);
+    expected.erase(expected.begin());
+    for (std::string& w : written)
+        if (w.rfind("ZENFA/", 0) == 0) w.replace(0, 5, "Zenfa");
+    EXPECT_EQ(written, expected);
+    EXPECT_NE(bytes.find("[Societ\xE0]\r\nTesto R1="), std::string::npos);
+    EXPECT_NE(bytes.find("[Font Societ\xE0]\r\nNome="), std::string::npos);
+}
+
+TEST_F(SettingsFolder, SaveThenReadGivesTheSameSettings) {
+    Settings s = DefaultSettings();
+    s.Messaggi = false;
+    s.Numerazione = 3;
+    s.Separatore = "-";
+    s.ColoreTotali = 0x123456;
+    s.TestoSocieta = {"Rossi S.r.l.", "Via Roma 1", "", "Milano", "Fine"};
+    s.LogoFile = "/home/u/logo.bmp";
+    s.LogoImmagine = true;
+    s.LogoR2 = {"Serif", 7, 14, 0xFF, 0xFF00, 9, false};
+    s.FontSocieta.Allinea = 3;
+    ASSERT_TRUE(WriteSettings(m_folder, s).Ok);
+    Settings back = ReadSettings(m_folder);
+    EXPECT_FALSE(SettingsNeedSaving(back, s));
+    EXPECT_EQ(back.LogoR2, s.LogoR2);
+    EXPECT_EQ(back.TestoSocieta, s.TestoSocieta);
+}
+
+TEST_F(SettingsFolder, LineBreaksInAValueCannotAddAKey) {
+    Settings s = DefaultSettings();
+    s.LogoFile = "/tmp/a\r\n[Zenfa]\r\nMessaggi=0\nb.bmp";
+    ASSERT_TRUE(WriteSettings(m_folder, s).Ok);
+    const Settings back = ReadSettings(m_folder);
+    EXPECT_TRUE(back.Messaggi);
+    EXPECT_EQ(back.LogoFile, "/tmp/a[Zenfa]Messaggi=0b.bmp");
+}
+
+TEST_F(SettingsFolder, ReadOnlyFileIsReportedAndLeftAlone) {
+    WriteIni("[Zenfa]\r\nMessaggi=0\r\n");
+    fs::permissions(IniPath(), fs::perms::owner_read | fs::perms::group_read);
+    const SettingsWriteResult r = WriteSettings(m_folder, DefaultSettings());
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Path, IniPath());
+    EXPECT_EQ(ReadIni(), "[Zenfa]\r\nMessaggi=0\r\n");
+}
+
+TEST_F(SettingsFolder, UnwritableFolderIsReported) {
+    const SettingsWriteResult r = WriteSettings(m_folder + "missing/", DefaultSettings());
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Path, m_folder + "missing/ZENFA.INI");
+}
+
+TEST(SettingsChanges, OnlyStoredFieldsOtherThanEditDataAskForASave) {
+    const Settings base = DefaultSettings();
+    struct Case {
+        const char* what;
+        void (*change)(Settings&);
+        bool needsSaving;
+    };
+    const Case cases[] = {
+        {"nothing", [](Settings&) {}, false},
+        {"EditData", [](Settings& s) { s.EditData = false; }, false},
+        {"heading Fondo", [](Settings& s) { s.FontSocieta.Fondo = 1; }, false},
+        {"heading Trasparente", [](Settings& s) { s.FontSocieta.Trasparente = false; }, false},
+        {"rates edited", [](Settings& s) { s.AliquoteCambiate = true; }, true},
+        {"Messaggi", [](Settings& s) { s.Messaggi = false; }, true},
+        {"heading line", [](Settings& s) { s.TestoSocieta[4] = "x"; }, true},
+        {"heading Allinea", [](Settings& s) { s.FontSocieta.Allinea = 2; }, true},
+        {"logo line Trasparente", [](Settings& s) { s.LogoR2.Trasparente = false; }, true},
+        {"ColoreTotali", [](Settings& s) { s.ColoreTotali = 1; }, true},
+    };
+    for (const Case& c : cases) {
+        Settings now = base;
+        c.change(now);
+        EXPECT_EQ(SettingsNeedSaving(now, base), c.needsSaving) << c.what;
+    }
+}
+
+TEST(IniFileEditing, WritesKeepTheRestOfTheFile) {
+    struct Case {
+        const char* before;
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", "A", "k", "1", "[A]\r\nk=1\r\n"},
+        {"[a]\r\nK=old\r\nz=2\r\n", "A", "k", "new", "[a]\r\nK=new\r\nz=2\r\n"},
+        {"[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "k", "v", "[A]\r\nx=1\r\nk=v\r\n\r\n[B]\r\ny=2\r\n"},
+        {"[A]\r\n;k=comment\r\n", "A", "k", "v", "[A]\r\n;k=comment\r\nk=v\r\n"},
+        {"[B]\r\ny=2\r\n", "A", "k", "v", "[B]\r\ny=2\r\n[A]\r\nk=v\r\n"},
+        {"[A]\nk = old\n", "A", "k", "v", "[A]\r\nk =v\r\n"},
+    };
+    for (const Case& c : cases) {
+        IniFile ini = IniFile::Parse(c.before);
+        ini.SetValue(c.section, c.key, c.value);
+        EXPECT_EQ(ini.Serialize(), c.after) << c.before;
+    }
+}
+
+TEST(IniFileReading, LooksUpLikeTheWindowsProfileReader) {
+    const IniFile ini = IniFile::Parse(
+        "top=0\r\n[S]\r\n k1 = spaced \r\nk2=\"quoted\"\r\nk1=second\r\nnoequals\r\n[S]\r\nk3=x\r\n"
+        "[Unclosed\r\nu=1\r\n");
+    EXPECT_EQ(ini.Value("s", "K1"), "spaced");
+    EXPECT_EQ(ini.Value("S", "k2"), "quoted");
+    EXPECT_EQ(ini.Value("S", "top"), std::nullopt);
+    EXPECT_EQ(ini.Value("S", "noequals"), std::nullopt);
+    EXPECT_EQ(ini.Value("Unclosed", "u"), "1");
+    EXPECT_EQ(ini.Value("Missing", "k1"), std::nullopt);
+}
