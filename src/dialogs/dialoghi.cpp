@@ -1,0 +1,232 @@
+#include "dialogs/dialoghi.h"
+
+#include <algorithm>
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include "common/qt_text.h"
+#include "desk/program_state.h"
+#include "dialogs/dialog_layout.h"
+
+namespace {
+
+DialogResponder& Responder() {
+    static DialogResponder responder;
+    return responder;
+}
+
+TfrmDlg* g_instance = nullptr;
+
+struct ButtonDesign {
+    const char* caption;
+    int result;
+    QStyle::StandardPixmap glyph;
+};
+const ButtonDesign kButtons[kDialogButtonCount] = {
+    {"OK", 1, QStyle::SP_DialogOkButton},
+    {"&SI", 6, QStyle::SP_DialogYesButton},
+    {"&NO", 7, QStyle::SP_DialogNoButton},
+    {"Annulla", 2, QStyle::SP_DialogCancelButton},
+};
+constexpr int kCloseBoxResult = 2;
+
+// icoInfo, icoDomanda, icoEsclama, icoStop, in the order of TfrmDlg::m_icons.
+const QStyle::StandardPixmap kIconPixmaps[4] = {
+    QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxQuestion,
+    QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical};
+const char* const kIconNames[4] = {"icoInfo", "icoDomanda", "icoEsclama", "icoStop"};
+const char* const kButtonNames[kDialogButtonCount] = {"bbOk", "bbSi", "bbNo", "bbAnnulla"};
+
+QString FromUtf8(const std::string& s) { return QString::fromStdString(s); }
+
+QLabel* MakeTextLabel(QWidget* parent, const char* name, bool wrapped) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    // Plain text: "&" and "<" in a message are shown as typed, never as markup or mnemonics.
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wrapped);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setContentsMargins(0, 0, 0, 0);
+    return label;
+}
+
+}  // namespace
+
+void SetDialogResponder(DialogResponder responder) { Responder() = std::move(responder); }
+
+int ShowDialog(const QString& caption, const QString& icons, const QString& buttons,
+               const QString& focusButton, const QString& heading, const QString& message,
+               const QString& note) {
+    if (Responder())
+        return Responder()(DialogCall{caption, icons, buttons, focusButton, heading, message, note});
+    // Without a widget application nothing can be shown; Annulla is the answer that commits
+    // to nothing.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return kCloseBoxResult;
+    TfrmDlg* dialog = TfrmDlg::Instance();
+    if (!dialog) dialog = new TfrmDlg(QApplication::activeWindow());
+    dialog->Prepare(caption, icons, buttons, focusButton, heading, message, note);
+    return dialog->Run();
+}
+
+int ShowDialog(const DialogRequest& r) {
+    return ShowDialog(FromAnsi(r.caption), FromAnsi(r.icons), FromAnsi(r.buttons),
+                      FromAnsi(r.focusButton), FromAnsi(r.heading), FromAnsi(r.message),
+                      FromAnsi(r.note));
+}
+
+TfrmDlg::TfrmDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint) {
+    BuildControls();
+    if (!g_instance) g_instance = this;
+}
+
+TfrmDlg::TfrmDlg(ProgramState& state, QWidget* parent) : TfrmDlg(parent) {
+    m_state = &state;
+    state.Windows.Dlg = this;
+}
+
+TfrmDlg::~TfrmDlg() {
+    if (g_instance == this) g_instance = nullptr;
+    if (m_state && m_state->Windows.Dlg == this) m_state->Windows.Dlg = nullptr;
+}
+
+TfrmDlg* TfrmDlg::Instance() { return g_instance; }
+
+void TfrmDlg::BuildControls() {
+    setObjectName("frmDlg");
+    setWindowTitle("Dialoghi");
+    setModal(true);
+    setFont(QFont("MS Sans Serif", 8));
+
+    for (int i = 0; i < 4; ++i) {
+        auto* icon = new QLabel(this);
+        icon->setObjectName(kIconNames[i]);
+        icon->setGeometry(kDialogIconLeft, kDialogIconTop, kDialogIconWidth, kDialogIconWidth);
+        icon->setPixmap(style()->standardIcon(kIconPixmaps[i]).pixmap(kDialogIconWidth));
+        icon->hide();
+        m_icons[i] = icon;
+    }
+    for (int b = 0; b < kDialogButtonCount; ++b) {
+        auto* button = new QPushButton(style()->standardIcon(kButtons[b].glyph),
+                                       kButtons[b].caption, this);
+        button->setObjectName(kButtonNames[b]);
+        button->setAutoDefault(true);
+        button->setGeometry(kDialogButtonsLeft, kDialogButtonTop, kDialogButtonWidth,
+                            kDialogButtonHeight);
+        const int result = kButtons[b].result;
+        connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+        m_buttons[b] = button;
+    }
+    m_lblTestata = MakeTextLabel(this, "lblTestata", false);
+    QFont bold = font();
+    bold.setBold(true);
+    m_lblTestata->setFont(bold);
+    m_lblMsg = MakeTextLabel(this, "lblMsg", true);
+    m_lblNota = MakeTextLabel(this, "lblNota", true);
+}
+
+int TfrmDlg::FrameHeight() const {
+    const int real = frameGeometry().height() - geometry().height();
+    if (isVisible() && real > 0) return real;
+    // Not shown yet, or no window manager to tell us: the style's caption bar and borders.
+    return style()->pixelMetric(QStyle::PM_TitleBarHeight) +
+           2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+}
+
+void TfrmDlg::Prepare(const QString& caption, const QString& icons, const QString& buttons,
+                      const QString& focusButton, const QString& heading, const QString& message,
+                      const QString& note) {
+    setWindowTitle(caption);
+
+    const QFontMetrics regular(font());
+    const QFontMetrics bold(m_lblTestata->font());
+    const QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
+    DialogMetrics metrics;
+    metrics.captionWidth = [&](const std::string& t) { return regular.horizontalAdvance(FromUtf8(t)); };
+    metrics.headingWidth = [&](const std::string& t) {
+        int widest = 0;
+        for (const QString& line : FromUtf8(t).split('\n'))
+            widest = std::max(widest, bold.horizontalAdvance(line));
+        return widest;
+    };
+    metrics.headingHeight = [&](const std::string& t) {
+        return bold.lineSpacing() * static_cast<int>(FromUtf8(t).count('\n') + 1);
+    };
+    metrics.wrappedHeight = [&](const std::string& t, int width) {
+        return regular.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, FromUtf8(t))
+            .height();
+    };
+    metrics.frameHeight = FrameHeight();
+    metrics.screenWidth = scr ? scr->geometry().width() : 0;
+
+    const DialogLayout layout =
+        LayoutDialog(caption.toStdString(), icons.toStdString(), buttons.toStdString(),
+                     focusButton.toStdString(), heading.toStdString(), message.toStdString(),
+                     note.toStdString(), metrics);
+    Apply(layout);
+}
+
+void TfrmDlg::Apply(const DialogLayout& layout) {
+    m_icons[0]->setVisible(layout.iconInfo);
+    m_icons[1]->setVisible(layout.iconQuestion);
+    m_icons[2]->setVisible(layout.iconExclamation);
+    m_icons[3]->setVisible(layout.iconStop);
+
+    for (int b = 0; b < kDialogButtonCount; ++b) {
+        QPushButton* button = m_buttons[b];
+        button->setVisible(layout.buttonShown[b]);
+        button->move(layout.buttonLeft[b], kDialogButtonTop);
+        button->setDefault(b == layout.focusButton);
+    }
+    m_escapeButton = layout.escapeButton >= 0 ? m_buttons[layout.escapeButton] : nullptr;
+
+    auto place = [](QLabel* label, bool shown, const std::string& text, const DialogRect& r) {
+        label->setVisible(shown);
+        if (!shown) return;
+        label->setText(FromUtf8(text));
+        label->setGeometry(r.left, r.top, r.width, r.height);
+    };
+    place(m_lblTestata, layout.headingShown, layout.headingText, layout.heading);
+    place(m_lblMsg, layout.messageShown, layout.messageText, layout.message);
+    place(m_lblNota, layout.noteShown, layout.noteText, layout.note);
+
+    setFixedSize(layout.clientWidth, layout.clientHeight);
+    if (layout.focusButton >= 0) m_buttons[layout.focusButton]->setFocus();
+    if (const QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(scr->geometry().center() - QPoint(layout.clientWidth / 2, layout.clientHeight / 2));
+}
+
+int TfrmDlg::Run() {
+    const int result = exec();
+    return result == QDialog::Rejected ? kCloseBoxResult : result;
+}
+
+void TfrmDlg::reject() { done(kCloseBoxResult); }
+
+void TfrmDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        // Only the button named for it answers Escape; with none the key does nothing.
+        if (m_escapeButton && m_escapeButton->isVisible() && event->modifiers() == Qt::NoModifier)
+            m_escapeButton->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmDlg::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        QFont regular = font();
+        regular.setBold(false);
+        setFont(regular);
+    }
+    QDialog::changeEvent(event);
+}

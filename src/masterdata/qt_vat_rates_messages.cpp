@@ -1,0 +1,57 @@
+#include "masterdata/qt_vat_rates_messages.h"
+
+#include <cstdlib>
+#include <QApplication>
+#include <QMessageBox>
+
+#include "common/qt_text.h"
+#include "desk/program_state.h"
+#include "dialogs/dialoghi.h"
+#include "masterdata/vat_rates.h"
+
+namespace {
+
+QString MessageBoxText(const std::string& ansi) {
+    QString text = FromAnsi(ansi);
+    text.replace('\r', '\n');
+    return text;
+}
+
+class HourglassCursor {
+public:
+    HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
+    HourglassCursor(const HourglassCursor&) = delete;
+    HourglassCursor& operator=(const HourglassCursor&) = delete;
+};
+
+}  // namespace
+
+bool ShowVatRatesMessages(const VatRatesReadResult& result, QWidget* parent) {
+    const QString title = QApplication::applicationDisplayName();
+    for (const VatRatesMessage& m : result.messages) {
+        QMessageBox box(m.kind == VatRatesMessageKind::Error ? QMessageBox::Critical
+                                                             : QMessageBox::Warning,
+                        title, MessageBoxText(m.text), QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+    return !result.fatal;
+}
+
+void LoadVatRatesOrExit(ProgramState& state, QWidget* parent) {
+    VatRatesReadResult result = ReadVatRates(state.Desk.DataFolder);
+    if (!ShowVatRatesMessages(result, parent)) std::exit(0);
+    state.VatRateTable = std::move(result.rates);
+}
+
+bool SaveVatRates(ProgramState& state) {
+    bool written = false;
+    {
+        HourglassCursor hourglass;
+        written = WriteVatRates(state.Desk.DataFolder, state.VatRateTable);
+    }
+    if (written) state.Settings.AliquoteCambiate = false;
+    else ShowDialog(VatRatesWriteFailedMessage(state.Desk.DataFolder));
+    return written;
+}
