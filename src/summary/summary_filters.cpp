@@ -1,0 +1,266 @@
+#include "summary/summary_filters.h"
+
+#include <algorithm>
+
+#include "common/ansi_text.h"
+#include "common/dates.h"
+#include "common/number_format.h"
+#include "common/real48.h"
+
+namespace {
+
+constexpr std::size_t kArticleDescriptionShown = 15;
+constexpr std::size_t kShortStringMax = 255;
+constexpr std::size_t kClientCompared = 30;
+
+const char* const kColumnTitles[kSummaryColumns] = {"Numero",   "Fattura", "Data",    "Cliente",
+                                                     "Articolo", "Totale",  "Acconto", "Netto"};
+
+bool ComesBeforeIgnoringCase(const std::string& a, const std::string& b) {
+    return CompareIgnoringCaseAZ(a, b) < 0;
+}
+
+bool Between(const std::string& text, const std::string& low, const std::string& high) {
+    return text >= low && text <= high;  // std::string compares bytes as unsigned
+}
+
+std::string EntriesText(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " fattura" : " fatture");
+}
+
+}  // namespace
+
+// ---- FilterChoices ----
+
+const std::string& FilterChoices::Item(int index) const {
+    static const std::string kNone;
+    return index >= 0 && index < Count() ? m_items[static_cast<std::size_t>(index)] : kNone;
+}
+
+int FilterChoices::ValidIndex(int index) const { return index >= 0 && index < Count() ? index : -1; }
+
+void FilterChoices::Clear() {
+    m_items.clear();
+    m_from = -1;
+    m_to = -1;
+}
+
+void FilterChoices::Add(const std::string& text) {
+    if (!m_sorted || m_bulk) {
+        m_items.push_back(text);
+        return;
+    }
+    auto at = std::lower_bound(m_items.begin(), m_items.end(), text, ComesBeforeIgnoringCase);
+    const int pos = static_cast<int>(at - m_items.begin());
+    m_items.insert(at, text);
+    if (m_from >= pos) ++m_from;
+    if (m_to >= pos) ++m_to;
+}
+
+void FilterChoices::EndBulk() {
+    if (m_bulk && m_sorted) {
+        std::sort(m_items.begin(), m_items.end(), ComesBeforeIgnoringCase);
+        m_from = -1;
+        m_to = -1;
+    }
+    m_bulk = false;
+}
+
+// ---- row texts ----
+
+std::vector<InvoiceLine> LinesInUse(const InvoiceRecord& record) {
+    std::vector<InvoiceLine> lines;
+    for (int slot = 0; slot < kInvoiceLineSlots; ++slot) {
+        InvoiceLine line = record.Line(slot);
+        if (line.Description.empty()) break;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::string ArticlesCellText(const InvoiceRecord& record) {
+    std::string text;
+    for (const InvoiceLine& line : LinesInUse(record)) {
+        text += line.Description.substr(0, kArticleDescriptionShown);
+        text += ".. (";
+        text += line.Quantity;
+        text += "); ";
+    }
+    if (text.size() > kShortStringMax) text.resize(kShortStringMax);
+    text.resize(text.size() >= 2 ? text.size() - 2 : 0);
+    return text;
+}
+
+std::string FileNamePart(const std::string& path) {
+    const std::size_t sep = path.find_last_of("/\\");
+    return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+// ---- SummaryState ----
+
+SummaryState::SummaryState(const std::vector<InvoiceRecord>* store)
+    : m_store(store), m_grid(kSummaryColumns, 1) {
+    for (int col = 0; col < kSummaryColumns; ++col) m_grid.SetCell(col, 0, kColumnTitles[col]);
+    if (!m_store->empty()) FillFilterLists(*m_store);
+    ResetSummaryStatus();
+}
+
+const std::vector<InvoiceRecord>& SummaryState::Source() const {
+    return m_sourceIsFile ? m_loaded : *m_store;
+}
+
+void SummaryState::FillFilterLists(const std::vector<InvoiceRecord>& source) {
+    for (int k = 0; k < kFilterKindCount; ++k) {
+        m_filters[k].Clear();
+        m_offered[k].clear();
+        m_filters[k].BeginBulk();
+    }
+    for (const InvoiceRecord& record : source) AddInvoiceToFilters(record);
+    for (FilterChoices& f : m_filters) f.EndBulk();
+}
+
+void SummaryState::AddInvoiceToFilters(const InvoiceRecord& record) {
+    auto offerOnce = [this](FilterKind kind, const std::string& text) {
+        if (m_offered[static_cast<int>(kind)].insert(UpperCaseAZ(text)).second)
+            Filter(kind).Add(text);
+    };
+    Filter(FilterKind::Number).Add(record.Number());
+    offerOnce(FilterKind::Date, DayNumberToText(record.DayNumber()));
+    const std::string client = record.Client();
+    if (!client.empty()) offerOnce(FilterKind::Client, client);
+    for (const InvoiceLine& line : LinesInUse(record)) offerOnce(FilterKind::Article, line.Description);
+}
+
+void SummaryState::FillSummaryRow(int row, const InvoiceRecord& record) {
+    if (row == m_grid.RowCount()) m_grid.SetRowCount(row + 1);
+    m_grid.SetRow(row, {std::to_string(record.Sequence()), record.Number(),
+                        DayNumberToText(record.DayNumber()), record.Client(),
+                        ArticlesCellText(record), FormatMoney(record.InvoiceTotal()),
+                        FormatMoney(record.DownPayment()), FormatMoney(record.NetToPay())});
+}
+
+void SummaryState::UpdateSummaryStatus() {
+    double total = 0, down = 0, net = 0;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const InvoiceRecord& r = Entry(i);
+        total = RoundToReal48(total + r.InvoiceTotal());
+        down = RoundToReal48(down + r.DownPayment());
+        net = RoundToReal48(net + r.NetToPay());
+    }
+    m_status = {m_fileName.empty() ? std::string(kStoreSectionText) : FileNamePart(m_fileName),
+                EntriesText(m_entries.size()), "Totali " + FormatMoney(total),
+                "Acconti " + FormatMoney(down), "Netti " + FormatMoney(net)};
+    m_grid.SetRowCount(static_cast<int>(m_entries.size()) + 1);
+}
+
+void SummaryState::ResetSummaryStatus() {
+    m_status = {kStoreSectionText, "0 fatture", "Totali 0", "Acconti 0", "Netti 0"};
+}
+
+void SummaryState::ClearList() {
+    m_entries.clear();
+    m_listed.assign(Source().size(), false);
+}
+
+void SummaryState::AppendEntry(std::size_t sourcePos, int& nextRow) {
+    if (m_listed.size() <= sourcePos) m_listed.resize(Source().size(), false);
+    if (m_listed[sourcePos]) return;
+    m_listed[sourcePos] = true;
+    m_entries.push_back(sourcePos);
+    FillSummaryRow(nextRow++, Source()[sourcePos]);
+}
+
+std::vector<std::size_t> SummaryState::Matches(FilterKind kind) const {
+    const FilterChoices& f = Filter(kind);
+    const bool range = f.To() >= 0 && f.To() > f.From();
+    const std::vector<InvoiceRecord>& source = Source();
+    std::vector<std::size_t> found;
+    switch (kind) {
+        case FilterKind::Number: {
+            // One number item per source invoice, in source order: positions are positions.
+            const std::size_t first = static_cast<std::size_t>(f.From());
+            const std::size_t last = static_cast<std::size_t>(range ? f.To() : f.From());
+            for (std::size_t pos = first; pos <= last && pos < source.size(); ++pos)
+                found.push_back(pos);
+            break;
+        }
+        case FilterKind::Date: {
+            const int low = DateTextToDayNumber(f.FromText());
+            const int high = range ? DateTextToDayNumber(f.ToText()) : low;
+            for (std::size_t pos = 0; pos < source.size(); ++pos) {
+                const int day = source[pos].DayNumber();
+                if (day >= low && day <= high) found.push_back(pos);
+            }
+            break;
+        }
+        case FilterKind::Client: {
+            const std::string low = CutTo(f.FromText(), kClientCompared);
+            const std::string high = range ? CutTo(f.ToText(), kClientCompared) : low;
+            for (std::size_t pos = 0; pos < source.size(); ++pos)
+                if (Between(source[pos].Client(), low, high)) found.push_back(pos);
+            break;
+        }
+        case FilterKind::Article: {
+            const std::string low = f.FromText();
+            const std::string high = range ? f.ToText() : low;
+            for (std::size_t pos = 0; pos < source.size(); ++pos) {
+                const std::vector<InvoiceLine> lines = LinesInUse(source[pos]);
+                if (std::any_of(lines.begin(), lines.end(), [&](const InvoiceLine& l) {
+                        return Between(l.Description, low, high);
+                    }))
+                    found.push_back(pos);
+            }
+            break;
+        }
+    }
+    return found;
+}
+
+void SummaryState::Filtra(FilterKind kind, bool addToList) {
+    if (!CanFilter(kind)) return;
+    int nextRow;
+    if (addToList) {
+        nextRow = m_grid.RowCount();
+        m_grid.SetRowCount(nextRow + 1);
+    } else {
+        ClearList();
+        m_grid.SetRowCount(2);
+        nextRow = 1;
+    }
+    for (std::size_t pos : Matches(kind)) AppendEntry(pos, nextRow);
+    UpdateSummaryStatus();
+}
+
+void SummaryState::Reset() {
+    m_fileName.clear();
+    m_loaded.clear();
+    m_sourceIsFile = false;
+    ClearList();
+    m_grid.SetRowCount(1);  // no entry rows are left to show or print
+    FillFilterLists(*m_store);
+    ResetSummaryStatus();
+    FilterChoices& numbers = Filter(FilterKind::Number);
+    if (numbers.Count() > 0) {
+        numbers.SelectFrom(numbers.Count() - 1);
+        Filtra(FilterKind::Number, false);
+    }
+}
+
+void SummaryState::StoreReplaced() {
+    if (m_sourceIsFile) return;  // the opened file's records and filters are untouched
+    ClearList();
+    UpdateSummaryStatus();
+    FillFilterLists(*m_store);
+}
+
+void SummaryState::LoadSummary(std::string path, std::vector<InvoiceRecord> records) {
+    m_fileName = LowerCaseAZ(path);
+    m_loaded = std::move(records);
+    m_sourceIsFile = true;
+    ClearList();
+    m_grid.SetRowCount(2);
+    int nextRow = 1;
+    for (std::size_t pos = 0; pos < m_loaded.size(); ++pos) AppendEntry(pos, nextRow);
+    FillFilterLists(m_loaded);
+    UpdateSummaryStatus();
+}

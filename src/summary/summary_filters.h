@@ -1,0 +1,137 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "common/text_grid.h"
+#include "desk/invoice_record.h"
+
+// The summary of registered invoices: the filter lists, the selection (SummaryList) with its
+// grid rows and status sums, and the records of an opened summary file (LoadedSummary).
+//
+// The filters take their invoices from one source list: the invoice store, or the file that
+// was opened last. The source changes only when a file is opened (to the file) and at Reset
+// (back to the store); saving a selection names the saved file but keeps the source, so the
+// filter lists, which were filled from that source, always describe it. SummaryList holds
+// positions in the source: records are owned by the store or by LoadedSummary, and a
+// position stays valid while the store grows.
+
+enum class FilterKind { Number = 0, Date = 1, Client = 2, Article = 3 };
+inline constexpr int kFilterKindCount = 4;
+
+// sgCon: eight columns, the header row and the first column fixed.
+inline constexpr int kSummaryColumns = 8;
+inline constexpr int kSummaryStatusSections = 5;
+inline constexpr const char* kStoreSectionText = "fatture.dat";
+
+// The texts a filter kind offers in its from and to lists. Both lists always hold the same
+// items; each has its own selection (-1 = none), which follows its item when others are
+// inserted before it.
+class FilterChoices {
+public:
+    explicit FilterChoices(bool sorted) : m_sorted(sorted) {}
+
+    bool Sorted() const { return m_sorted; }
+    const std::vector<std::string>& Items() const { return m_items; }
+    int Count() const { return static_cast<int>(m_items.size()); }
+    const std::string& Item(int index) const;  // empty text out of range
+
+    int From() const { return m_from; }
+    int To() const { return m_to; }
+    void SelectFrom(int index) { m_from = ValidIndex(index); }
+    void SelectTo(int index) { m_to = ValidIndex(index); }
+    std::string FromText() const { return Item(m_from); }
+    std::string ToText() const { return Item(m_to); }
+
+    void Clear();
+    // Sorted lists keep the case-ignoring alphabetical order; others append.
+    void Add(const std::string& text);
+    // While filling in bulk, sorted items are appended and put in order once at the end.
+    void BeginBulk() { m_bulk = true; }
+    void EndBulk();
+
+private:
+    int ValidIndex(int index) const;
+
+    bool m_sorted;
+    bool m_bulk = false;
+    std::vector<std::string> m_items;
+    int m_from = -1;
+    int m_to = -1;
+};
+
+// The Articolo cell of an invoice: each line in use as the start of its description and its
+// quantity.
+std::string ArticlesCellText(const InvoiceRecord& record);
+// The lines in use: those before the first line with an empty description.
+std::vector<InvoiceLine> LinesInUse(const InvoiceRecord& record);
+// The part of a path after its last separator.
+std::string FileNamePart(const std::string& path);
+
+class SummaryState {
+public:
+    // store: the invoice store's records; it must outlive this object.
+    explicit SummaryState(const std::vector<InvoiceRecord>* store);
+
+    const std::vector<InvoiceRecord>& Store() const { return *m_store; }
+    const std::vector<InvoiceRecord>& Source() const;
+    bool SourceIsFile() const { return m_sourceIsFile; }
+
+    const std::vector<InvoiceRecord>& LoadedSummary() const { return m_loaded; }
+    const std::vector<std::size_t>& SummaryList() const { return m_entries; }
+    const InvoiceRecord& Entry(std::size_t i) const { return Source()[m_entries[i]]; }
+    const std::string& SummaryFileName() const { return m_fileName; }
+    // After a save: the name as entered; the source stays what it was.
+    void SetSummaryFileName(std::string path) { m_fileName = std::move(path); }
+
+    FilterChoices& Filter(FilterKind kind) { return m_filters[static_cast<int>(kind)]; }
+    const FilterChoices& Filter(FilterKind kind) const {
+        return m_filters[static_cast<int>(kind)];
+    }
+    TextGrid& Grid() { return m_grid; }
+    const TextGrid& Grid() const { return m_grid; }
+    const std::array<std::string, kSummaryStatusSections>& Status() const { return m_status; }
+
+    void FillFilterLists(const std::vector<InvoiceRecord>& source);
+    void AddInvoiceToFilters(const InvoiceRecord& record);
+    void FillSummaryRow(int row, const InvoiceRecord& record);
+    void UpdateSummaryStatus();
+    void ResetSummaryStatus();
+
+    // A filter can run when the from list of its kind has an item selected.
+    bool CanFilter(FilterKind kind) const { return Filter(kind).From() >= 0; }
+    // Appends the matching source invoices not yet listed; addToList keeps the present list.
+    void Filtra(FilterKind kind, bool addToList);
+    // Back to the store as source with an empty list and filters refilled from the store.
+    void Reset();
+    // The store was read again: its records are new, so a list built on it is dropped.
+    void StoreReplaced();
+    // Makes records the shown selection and the filters' source (an opened file, path in
+    // lower case).
+    void LoadSummary(std::string path, std::vector<InvoiceRecord> records);
+
+    bool SaveEnabled() const { return !m_entries.empty(); }
+
+private:
+    void ClearList();
+    void AppendEntry(std::size_t sourcePos, int& nextRow);
+    std::vector<std::size_t> Matches(FilterKind kind) const;
+
+    const std::vector<InvoiceRecord>* m_store;
+    std::vector<InvoiceRecord> m_loaded;
+    bool m_sourceIsFile = false;
+    std::vector<std::size_t> m_entries;
+    std::vector<bool> m_listed;  // by source position
+    std::string m_fileName;
+
+    std::array<FilterChoices, kFilterKindCount> m_filters{
+        FilterChoices(false), FilterChoices(false), FilterChoices(true), FilterChoices(true)};
+    // Texts already offered, in upper case (A to Z), for the kinds that offer a text once.
+    std::array<std::unordered_set<std::string>, kFilterKindCount> m_offered;
+
+    TextGrid m_grid;
+    std::array<std::string, kSummaryStatusSections> m_status;
+};
