@@ -1,0 +1,219 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <QFrame>
+#include <QPoint>
+#include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include "desk/invoice_model.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableView;
+class QTextEdit;
+class QToolButton;
+class TextGridModel;
+struct ProgramState;
+
+// The status header hdrSts: a strip of two sunken sections, the first of fixed width.
+class StatusHeader : public QFrame {
+    Q_OBJECT
+public:
+    explicit StatusHeader(QWidget* parent = nullptr);
+    void SetFirstSectionWidth(int width);
+    QString SectionText(int section) const;
+    void SetSectionText(int section, const QString& text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void LayOutSections();
+
+    QLabel* m_sections[2];
+    int m_firstWidth = 26;
+};
+
+// Shows a string grid whose fixed first row is its header: the rows below it are the view's
+// rows and the first row's texts are the horizontal header's sections, so the header stays put
+// while the lines scroll and its edges resize the columns.
+class FixedRowProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit FixedRowProxy(TextGridModel* source, QObject* parent = nullptr);
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    int GridRow(const QModelIndex& proxyIndex) const { return proxyIndex.row() + 1; }
+    QModelIndex IndexOf(int col, int gridRow) const { return index(gridRow - 1, col); }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+};
+
+// In-place editing of sgDes: the editor reports every change of its text while the user
+// types, so the line and the totals follow each key.
+class LineCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using TextEdited = std::function<void(const QModelIndex&, const QString&)>;
+    LineCellDelegate(TextEdited onTextEdited, QObject* parent = nullptr);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+
+private:
+    TextEdited m_onTextEdited;
+};
+
+// The invoice window and main window. Controls keep their program names and are public so
+// the units that work on the invoice (lookups, registration, printing, options) reach them.
+class TfrmIva : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmIva(ProgramState& state, QWidget* parent = nullptr);
+    ~TfrmIva() override;
+
+    ProgramState& State() { return m_state; }
+    InvoiceModel& Model() { return *m_model; }
+    TextGridModel& LineGridModel() { return *m_desModel; }
+    TextGridModel& VatGridModel() { return *m_rieModel; }
+
+    // The page.
+    QFrame* Panel2 = nullptr;
+    QFrame* pnlFat = nullptr;
+    QLabel* imgLogo = nullptr;
+    QTextEdit* mmSoc = nullptr;
+    QFrame* pnlCli = nullptr;
+    QLineEdit* edC_Tit = nullptr;
+    QLineEdit* edC_Nom = nullptr;
+    QLineEdit* edC_Cog = nullptr;
+    QLineEdit* edC_Ind = nullptr;
+    QLineEdit* edC_Cit = nullptr;
+    QLabel* lblF_Num = nullptr;
+    QLineEdit* edF_Num = nullptr;
+    QLabel* lblF_Dat = nullptr;
+    QLineEdit* meData = nullptr;
+    QLabel* lblC_Piv = nullptr;
+    QLineEdit* edC_Piv = nullptr;
+    QTableView* sgDes = nullptr;
+    QTableView* sgRie = nullptr;
+    QLabel* lblF_Tot = nullptr;
+    QLineEdit* edF_Tot = nullptr;
+    QLabel* lblF_Acc = nullptr;
+    QLineEdit* edF_Acc = nullptr;
+    QLabel* lblF_Ile = nullptr;
+    QLineEdit* edF_Ile = nullptr;
+    QLabel* lblF_Ita = nullptr;
+    QLineEdit* edF_Ita = nullptr;
+    QLabel* lblF_Pag = nullptr;
+    QLineEdit* edF_Pag = nullptr;
+    QLabel* imgMarchio = nullptr;
+    // Lookup lists, hidden except while the user picks from them.
+    QListWidget* lstArtCod = nullptr;
+    QListWidget* lstArtDes = nullptr;
+    QListWidget* lstClienti = nullptr;
+    StatusHeader* hdrSts = nullptr;
+
+    // The command column.
+    QFrame* pnlCmd = nullptr;
+    QToolButton* ssInf = nullptr;
+    QToolButton* ssMsg = nullptr;
+    QToolButton* ssIco = nullptr;
+    QToolButton* ssEsc = nullptr;
+    QLabel* lblCpn = nullptr;
+    QPushButton* bbReg = nullptr;
+    QPushButton* bbStampa = nullptr;
+    QPushButton* bbAnn = nullptr;
+    QToolButton* ssCon = nullptr;
+    QToolButton* ssCli = nullptr;
+    QToolButton* ssArt = nullptr;
+    QToolButton* ssOpz = nullptr;
+
+    // Set by the print unit while it owns a job, so Esc and "X" can ask to stop it.
+    std::function<bool()> PrintJobRunning;
+    std::function<void()> AbortPrintJob;
+
+    void SetupLineGrid();
+    void SetupVatGrid();
+    void ApplyHints(bool on);
+    void ApplyHeading();
+    void ApplyColours();
+    void ApplyLogo(const QPixmap& picture);
+
+    // Empties the invoice on screen and its model; the number and date are set afterwards.
+    void ClearInvoice();
+    // After the model changed: the grids and the four computed totals show it again.
+    void ShowModel();
+
+    // The date field's text as its mask shows it, blanks as spaces ("  -  -    " when empty).
+    QString DateText() const;
+    void SetDateText(const QString& text);
+
+    // Commands.
+    void ssEscClick();
+    void ssIcoClick();
+    void ssInfClick();
+    void ssMsgClick();
+    void bbAnnClick();
+    void ssConClick();
+    void ssCliClick();
+    void ssArtClick();
+    void ssOpzClick();
+
+    // Grid and field events.
+    void sgDesSetEditText(int col, int row, const QString& text);
+    void sgDesSelectCell(int col, int row);
+    void sgRieSelectCell(int col, int row);
+    void edF_AccChange();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    bool FormKeyUp(QKeyEvent* event);  // true when the key was a command
+
+    void BuildPage();
+    void BuildClientPanel();
+    void BuildInvoiceFields();
+    void BuildGrids();
+    void BuildTotals();
+    void BuildLookupLists();
+    void BuildCommandColumn();
+    void SetTabOrder();
+    void SetHints();
+    void ConnectEvents();
+    void CheckMemory();
+    void ReadVatRateTable();
+    void ReadInvoiceStore();
+
+    bool IsOwnWidget(const QObject* object) const;
+    QListWidget* FocusedLookupList() const;
+    void CloseLookupList(QListWidget* list);
+    void AskAbortPrint(const QString& heading);
+    bool HandleTitleLabelMouse(QEvent* event);
+    void HandleFocusColouring(QObject* watched, QEvent* event);
+    void ShowConvertedField(const QLineEdit* field);
+
+    ProgramState& m_state;
+    std::unique_ptr<InvoiceModel> m_model;
+    TextGridModel* m_desModel = nullptr;
+    TextGridModel* m_rieModel = nullptr;
+    FixedRowProxy* m_desView = nullptr;
+    FixedRowProxy* m_rieView = nullptr;
+    bool m_shown = false;
+    bool m_dragging = false;
+    QPoint m_dragStart;
+    int m_pressedKey = 0;  // a key release counts only after its press reached this window
+};

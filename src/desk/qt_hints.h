@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+// Hints (tool tips) can be switched off window by window, as the program's "?" button does
+// for all its windows at once. A window shows its hints until told otherwise.
+void SetHintsShown(QWidget* window, bool shown);
+bool HintsShown(const QWidget* window);
+
+// The program's hints use "\r" for their line breaks.
+class QString;
+QString HintText(const char* utf8);

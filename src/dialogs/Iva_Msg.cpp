@@ -1,0 +1,284 @@
+#include "dialogs/Iva_Msg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+
+#include "common/number_format.h"
+#include "common/qt_text.h"
+#include "desk/program_state.h"
+#include "dialogs/dialoghi.h"
+#include "dialogs/system_figures.h"
+#include "masterdata/list_files.h"
+#include "masterdata/vat_rates.h"
+#include "settings/settings_file.h"
+
+namespace {
+
+constexpr int kWidth = 360;
+constexpr int kHeight = 232;
+
+QCheckBox* AddBox(QGroupBox* group, const char* caption, int top) {
+    auto* box = new QCheckBox(QString::fromUtf8(caption), group);
+    box->setGeometry(12, top, 130, 20);
+    return box;
+}
+
+QLabel* AddLabel(QWidget* parent, const QString& text, int left, int top, int width = 80) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(left, top, width, 18);
+    return label;
+}
+
+void ShowListMessages(const std::vector<ListFileMessage>& messages) {
+    for (const auto& m : messages)
+        ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading), FromAnsi(m.Message), "");
+}
+
+void ShowFileError(const std::string& caption, const std::string& fileName, const char* message) {
+    ShowDialog(FromAnsi(caption), "!", "O", "O", FromAnsi(fileName), message, "");
+}
+
+// The hourglass for the length of a save or reread, restored however the step ends.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+TfrmMsg::TfrmMsg(ProgramState& state, QWidget* parent) : QDialog(parent), m_state(state) {
+    EndProgram = [] { QCoreApplication::exit(0); };
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    QFont bold("MS Sans Serif", 8);
+    bold.setBold(true);
+    setFont(bold);
+    setFixedSize(kWidth, kHeight);
+    BuildInformationPanel();
+    BuildExitPanel();
+    ApplyHints(true);
+}
+
+void TfrmMsg::BuildInformationPanel() {
+    pnlInf = new QWidget(this);
+    pnlInf->setGeometry(0, 0, kWidth, kHeight);
+
+    auto* icon = new QLabel(pnlInf);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    icon->setGeometry(16, 12, 32, 32);
+    lblPrg = new QLabel("Zenfa", pnlInf);
+    QFont big("Times New Roman");
+    big.setPixelSize(32);
+    lblPrg->setFont(big);
+    lblPrg->setStyleSheet("color: #008000;");
+    lblPrg->setGeometry(60, 8, 200, 40);
+
+    const int labelsLeft = 24, valuesLeft = 110;
+    int top = 60;
+    for (auto [caption, value] : {std::pair{"Fatture", &lblFat}, {"Articoli", &lblArt}, {"Clienti", &lblCli}}) {
+        AddLabel(pnlInf, caption, labelsLeft, top);
+        *value = AddLabel(pnlInf, "0", valuesLeft, top, 100);
+        top += 20;
+    }
+    AddLabel(pnlInf, "Memoria ", labelsLeft, top);
+    lblMem = AddLabel(pnlInf, "", valuesLeft, top, 140);
+    top += 20;
+    AddLabel(pnlInf, "Risorse", labelsLeft, top);
+    lblRis = AddLabel(pnlInf, "", valuesLeft, top, 140);
+
+    auto makeGauge = [this](const char* caption, int left) {
+        AddLabel(pnlInf, caption, left, 60, 60);
+        auto* gauge = new QProgressBar(pnlInf);
+        gauge->setOrientation(Qt::Vertical);
+        gauge->setRange(0, 100);
+        gauge->setTextVisible(false);
+        gauge->setGeometry(left + 4, 80, 24, 100);
+        gauge->setStyleSheet(
+            "QProgressBar { background: palette(button); border: 1px solid gray; }"
+            "QProgressBar::chunk { background: #000080; }");
+        return gauge;
+    };
+    wgGdi = makeGauge("GDI", 250);
+    wgUse = makeGauge("USER", 300);
+
+    bbInfOK = new QPushButton("OK", pnlInf);
+    bbInfOK->setGeometry(kWidth / 2 - 44, kHeight - 40, 89, 28);
+    bbInfOK->setDefault(true);
+    connect(bbInfOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TfrmMsg::BuildExitPanel() {
+    pnlEsc = new QWidget(this);
+    pnlEsc->setGeometry(0, 0, kWidth, kHeight);
+
+    gbS = new QGroupBox("Salva", pnlEsc);
+    gbS->setGeometry(12, 8, 160, 112);
+    cbS_I = AddBox(gbS, "&Impostazioni", 20);
+    cbS_F = AddBox(gbS, "&Fatture", 42);
+    cbS_C = AddBox(gbS, "&Clienti", 64);
+    cbS_A = AddBox(gbS, "&Articoli", 86);
+
+    gbR = new QGroupBox("Rileggi", pnlEsc);
+    gbR->setGeometry(188, 8, 160, 112);
+    cbR_I = AddBox(gbR, "I&mpostazioni", 20);
+    cbR_F = AddBox(gbR, "Fa&tture", 42);
+    cbR_C = AddBox(gbR, "C&lienti", 64);
+    cbR_A = AddBox(gbR, "A&rticoli", 86);
+
+    auto* frame = new QGroupBox(pnlEsc);
+    frame->setGeometry(12, 124, 336, 52);
+    auto* keepLabel = new QLabel("Salva anche se contrassegnati per la cancellazione", frame);
+    keepLabel->setGeometry(8, 4, 320, 18);
+    cbC_C = new QCheckBox("Cli&enti", frame);
+    cbC_C->setGeometry(40, 26, 110, 20);
+    cbC_A = new QCheckBox("Artic&oli", frame);
+    cbC_A->setGeometry(200, 26, 110, 20);
+
+    bbEsci = new QPushButton("&Esci", pnlEsc);
+    bbEsci->setGeometry(12, 186, 104, 30);
+    bbSalva = new QPushButton("Salva e NON uscire", pnlEsc);
+    bbSalva->setGeometry(124, 186, 132, 30);
+    bbAnnEsc = new QPushButton("Annulla", pnlEsc);
+    bbAnnEsc->setGeometry(264, 186, 84, 30);
+
+    for (QCheckBox* box : {cbS_I, cbS_F, cbS_C, cbS_A, cbR_I, cbR_F, cbR_C, cbR_A})
+        connect(box, &QCheckBox::clicked, this, &TfrmMsg::UpdateButtons);
+    for (QCheckBox* box : {cbC_C, cbC_A})
+        connect(box, &QCheckBox::clicked, this, [this, box] { PaintKeepMarked(box); });
+    connect(bbEsci, &QPushButton::clicked, this, &TfrmMsg::bbEsciClick);
+    connect(bbSalva, &QPushButton::clicked, this, &TfrmMsg::bbSalvaClick);
+    connect(bbAnnEsc, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmMsg::ApplyHints(bool on) {
+    auto hint = [on](QWidget* w, const char* text) {
+        w->setToolTip(on ? QString::fromUtf8(text).replace('\r', '\n') : QString());
+    };
+    hint(gbS, "Smarca le caselle corrispondenti\rper salvare nei rispettivi file.");
+    hint(gbR, "Smarca le caselle corrispondenti\rper rileggere i rispettivi file.");
+    hint(bbEsci, "Se le caselle Salva sono smarcate,\raggiorna nei rispettivi file, quindi esce.");
+    hint(bbSalva, "Salva/Rilegge i rispettivi file senza uscire dal programma");
+}
+
+void TfrmMsg::showEvent(QShowEvent* event) {
+    pnlInf->hide();
+    pnlEsc->hide();
+    if (Tag == 1) ShowInformation();
+    else ShowExit();
+    QDialog::showEvent(event);
+}
+
+void TfrmMsg::ShowInformation() {
+    setWindowTitle("Zenfa: Informazioni");
+    lblFat->setText(QString::number(m_state.Invoices.Count()));
+    lblArt->setText(QString::number(m_state.ArticleList.size()));
+    lblCli->setText(QString::number(m_state.ClientList.size()));
+    const SystemFigures figures = ReadSystemFigures();
+    lblMem->setText(FromAnsi(FormatMegabytes(figures.FreeMemoryBytes)));
+    wgGdi->setValue(figures.FreeFileHandlesPercent);
+    wgUse->setValue(figures.FreeTasksPercent);
+    lblRis->setText(FromAnsi(ResourcesText(figures.FreeFileHandlesPercent, figures.FreeTasksPercent)));
+    bbInfOK->setDefault(true);
+    pnlInf->show();
+    bbInfOK->setFocus();
+}
+
+void TfrmMsg::ShowExit() {
+    setWindowTitle("Zenfa: Uscita");
+    const ExitChoices c = InitialExitChoices(m_state);
+    cbS_I->setChecked(c.SaveSettings);
+    cbS_F->setChecked(c.SaveInvoices);
+    cbS_A->setChecked(c.SaveArticles);
+    cbS_C->setChecked(c.SaveClients);
+    for (QCheckBox* box : {cbR_F, cbR_A, cbR_C, cbC_A, cbC_C}) box->setChecked(false);
+    for (QCheckBox* box : {cbC_A, cbC_C}) box->setStyleSheet({});
+    UpdateButtons();
+    bbInfOK->setDefault(false);
+    pnlEsc->show();
+}
+
+ExitChoices TfrmMsg::Choices() const {
+    ExitChoices c;
+    c.SaveSettings = cbS_I->isChecked();
+    c.SaveInvoices = cbS_F->isChecked();
+    c.SaveClients = cbS_C->isChecked();
+    c.SaveArticles = cbS_A->isChecked();
+    c.RereadSettings = cbR_I->isChecked();
+    c.RereadInvoices = cbR_F->isChecked();
+    c.RereadClients = cbR_C->isChecked();
+    c.RereadArticles = cbR_A->isChecked();
+    c.KeepMarkedClients = cbC_C->isChecked();
+    c.KeepMarkedArticles = cbC_A->isChecked();
+    return c;
+}
+
+void TfrmMsg::UpdateButtons() {
+    const ExitButtons b = UpdateExitButtons(Choices());
+    cbC_A->setEnabled(b.KeepMarkedArticlesEnabled);
+    cbC_C->setEnabled(b.KeepMarkedClientsEnabled);
+    bbEsci->setText(FromAnsi(b.EsciCaption));
+    if (!b.SalvaCaption.empty()) bbSalva->setText(FromAnsi(b.SalvaCaption));
+    bbSalva->setEnabled(b.SalvaEnabled);
+}
+
+void TfrmMsg::PaintKeepMarked(QCheckBox* box) {
+    box->setStyleSheet(box->isChecked() ? "color: #008000;" : "color: #FF0000;");
+}
+
+void TfrmMsg::SaveStep() {
+    WaitCursor wait;
+    const ExitChoices c = Choices();
+    const std::string& folder = m_state.Desk.DataFolder;
+    if (c.SaveSettings) {
+        const SettingsWriteResult r = WriteSettings(folder, m_state.Settings);
+        if (!r.Ok) ShowFileError("Zenfa: Impostazioni", r.Path, "Errore scrivendo il file.");
+    }
+    if (m_state.Settings.AliquoteCambiate) {
+        if (WriteVatRates(folder, m_state.VatRateTable)) m_state.Settings.AliquoteCambiate = false;
+        else ShowDialog(VatRatesWriteFailedMessage(folder));
+    }
+    if (c.SaveInvoices) {
+        const InvoiceFileResult r = SaveInvoiceStore(folder, m_state.Invoices, m_state.Unsaved.InvoicesChanged);
+        if (!r.ok) ShowFileError("Zenfa", r.fileName, r.message.c_str());
+    }
+    if (c.SaveClients) ShowListMessages(SaveClientList(m_state, c.KeepMarkedClients));
+    if (c.SaveArticles) ShowListMessages(SaveArticleList(m_state, c.KeepMarkedArticles));
+}
+
+void TfrmMsg::RereadStep() {
+    WaitCursor wait;
+    const ExitChoices c = Choices();
+    if (c.RereadInvoices) {
+        const InvoiceFileResult r =
+            LoadInvoiceStore(m_state.Desk.DataFolder, m_state.Invoices, m_state.Unsaved.InvoicesChanged);
+        if (!r.ok) ShowFileError("Zenfa", r.fileName, r.message.c_str());
+        if (m_state.Refresh.InvoiceStoreReread) m_state.Refresh.InvoiceStoreReread();
+    }
+    if (c.RereadArticles) {
+        ShowListMessages(LoadArticleList(m_state));
+        if (m_state.Refresh.ArticleListReread) m_state.Refresh.ArticleListReread();
+    }
+    if (c.RereadClients) {
+        ShowListMessages(LoadClientList(m_state));
+        if (m_state.Refresh.ClientListReread) m_state.Refresh.ClientListReread();
+    }
+}
+
+void TfrmMsg::bbEsciClick() {
+    SaveStep();
+    accept();
+    if (EndProgram) EndProgram();
+}
+
+void TfrmMsg::bbSalvaClick() {
+    SaveStep();
+    RereadStep();
+    accept();
+}

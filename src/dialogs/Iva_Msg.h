@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <QDialog>
+
+#include "dialogs/exit_panel.h"
+
+struct ProgramState;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+// The information and exit window. Tag chooses the panel before each showing: 1 information,
+// 0 exit. The exit panel is the only place where the data files are written and the only way
+// the program ends.
+class TfrmMsg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmMsg(ProgramState& state, QWidget* parent = nullptr);
+
+    int Tag = 0;
+
+    // How the program ends; tests replace it to see that it would.
+    std::function<void()> EndProgram;
+
+    QWidget* pnlInf = nullptr;
+    QLabel* lblPrg = nullptr;
+    QLabel* lblFat = nullptr;
+    QLabel* lblArt = nullptr;
+    QLabel* lblCli = nullptr;
+    QLabel* lblMem = nullptr;
+    QLabel* lblRis = nullptr;
+    QProgressBar* wgGdi = nullptr;
+    QProgressBar* wgUse = nullptr;
+    QPushButton* bbInfOK = nullptr;
+
+    QWidget* pnlEsc = nullptr;
+    QGroupBox* gbS = nullptr;
+    QGroupBox* gbR = nullptr;
+    QCheckBox* cbS_I = nullptr;
+    QCheckBox* cbS_F = nullptr;
+    QCheckBox* cbS_C = nullptr;
+    QCheckBox* cbS_A = nullptr;
+    QCheckBox* cbR_I = nullptr;
+    QCheckBox* cbR_F = nullptr;
+    QCheckBox* cbR_C = nullptr;
+    QCheckBox* cbR_A = nullptr;
+    QCheckBox* cbC_C = nullptr;
+    QCheckBox* cbC_A = nullptr;
+    QPushButton* bbEsci = nullptr;
+    QPushButton* bbSalva = nullptr;
+    QPushButton* bbAnnEsc = nullptr;
+
+    // Applies the hints setting to this window's controls.
+    void ApplyHints(bool on);
+
+    void bbEsciClick();
+    void bbSalvaClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildInformationPanel();
+    void BuildExitPanel();
+    void ShowInformation();
+    void ShowExit();
+    ExitChoices Choices() const;
+    void UpdateButtons();
+    void PaintKeepMarked(QCheckBox* box);
+    void SaveStep();
+    void RereadStep();
+
+    ProgramState& m_state;
+};

@@ -1,0 +1,34 @@
+#include <QApplication>
+
+#include "desk/Iva_Main.h"
+#include "desk/program_state.h"
+#include "masterdata/Iva_Art.h"
+#include "masterdata/Iva_Cli.h"
+#include "settings/Iva_Opz.h"
+#include "summary/Iva_Con.h"
+#include "dialogs/Iva_Msg.h"
+
+// The windows are made one after the other, each complete before the next, because each one's
+// creation loads what the later ones read (rates and invoices, then settings, then the lists).
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Zenfa");
+    QApplication::setApplicationDisplayName("Zenfa");
+
+    ProgramState state;
+    TfrmIva frmIva(state);
+    TfrmOpz frmOpz(state, &frmIva);
+    TfrmCli frmCli(state, &frmIva);
+    TfrmArt frmArt(state, &frmIva);
+    TfrmMsg frmMsg(state, &frmIva);
+    TfrmCon frmCon(state, &frmIva);
+    state.Windows.Opz = &frmOpz;
+    state.Windows.Cli = &frmCli;
+    state.Windows.Art = &frmArt;
+    state.Windows.Msg = &frmMsg;
+    state.Windows.Con = &frmCon;
+
+    frmIva.show();
+    app.exec();
+    return 0;
+}
