@@ -1,0 +1,169 @@
+#include "desk/lookups.h"
+
+#include <algorithm>
+
+#include "common/ansi_text.h"
+#include "common/number_format.h"
+#include "desk/invoice_model.h"
+#include "masterdata/quoted_fields.h"
+
+namespace {
+
+bool TextBefore(std::string_view a, std::string_view b) {
+    return CompareIgnoringCaseAZ(a, b) < 0;
+}
+
+struct ItemBefore {
+    bool operator()(const LookupItem& a, const LookupItem& b) const {
+        return TextBefore(a.Text, b.Text);
+    }
+    bool operator()(const LookupItem& a, std::string_view b) const { return TextBefore(a.Text, b); }
+    bool operator()(std::string_view a, const LookupItem& b) const { return TextBefore(a, b.Text); }
+};
+
+// Field positions in a list line.
+constexpr std::size_t kArticleCode = 0, kArticleDescription = 1, kArticlePrice = 2,
+                      kArticleRate = 3;
+constexpr std::size_t kClientCode = 0, kClientTitle = 1, kClientName = 2, kClientSurname = 3,
+                      kClientAddress = 5, kClientTown = 6;
+
+void RedirectNewEntries(std::vector<LookupEntry>& entries, std::size_t firstIndex) {
+    for (LookupEntry& e : entries) {
+        if (!e.IsNew) continue;
+        e.Index += firstIndex;
+        e.IsNew = false;
+    }
+}
+
+const std::string* LineAt(const std::vector<std::string>& list, std::size_t index) {
+    return index < list.size() ? &list[index] : nullptr;
+}
+
+}  // namespace
+
+void LookupList::Assign(std::vector<LookupItem> items) {
+    std::stable_sort(items.begin(), items.end(), ItemBefore{});
+    m_items = std::move(items);
+}
+
+std::size_t LookupList::Insert(std::string text, std::size_t entry) {
+    const auto at =
+        std::upper_bound(m_items.begin(), m_items.end(), std::string_view(text), ItemBefore{});
+    const auto position = static_cast<std::size_t>(at - m_items.begin());
+    m_items.insert(at, LookupItem{std::move(text), entry});
+    return position;
+}
+
+bool LookupList::Contains(std::string_view text) const {
+    return std::binary_search(m_items.begin(), m_items.end(), text, ItemBefore{});
+}
+
+std::string LookupProblemHeading(std::size_t lineNumber) {
+    return "Errore nel file.\r\rRiga: " + std::to_string(lineNumber);
+}
+
+std::vector<LookupFillProblem> ArticleLookup::Fill(const std::vector<std::string>& articleList) {
+    std::vector<LookupFillProblem> problems;
+    std::vector<LookupItem> codes, descriptions;
+    m_entries.clear();
+    codes.reserve(articleList.size());
+    descriptions.reserve(articleList.size());
+    std::vector<std::string> fields;
+    for (std::size_t i = 0; i < articleList.size(); ++i) {
+        if (!SplitQuotedFields(articleList[i], fields, kArticleHigh)) {
+            problems.push_back({i + 1, articleList[i]});
+            continue;
+        }
+        const std::size_t id = m_entries.size();
+        m_entries.push_back({i, false});
+        codes.push_back({std::move(fields[kArticleCode]), id});
+        descriptions.push_back({std::move(fields[kArticleDescription]), id});
+    }
+    m_codes.Assign(std::move(codes));
+    m_descriptions.Assign(std::move(descriptions));
+    return problems;
+}
+
+ArticleLookup::Positions ArticleLookup::AddNew(std::string code, std::string description,
+                                               std::size_t newIndex) {
+    const std::size_t id = m_entries.size();
+    m_entries.push_back({newIndex, true});
+    Positions p;
+    p.Code = m_codes.Insert(std::move(code), id);
+    p.Description = m_descriptions.Insert(std::move(description), id);
+    return p;
+}
+
+void ArticleLookup::MoveNewEntriesToList(std::size_t firstIndex) {
+    RedirectNewEntries(m_entries, firstIndex);
+}
+
+std::vector<LookupFillProblem> ClientLookup::Fill(const std::vector<std::string>& clientList) {
+    std::vector<LookupFillProblem> problems;
+    std::vector<LookupItem> names;
+    m_entries.clear();
+    names.reserve(clientList.size());
+    std::vector<std::string> fields;
+    for (std::size_t i = 0; i < clientList.size(); ++i) {
+        if (!SplitQuotedFields(clientList[i], fields, kClientHigh)) {
+            problems.push_back({i + 1, clientList[i]});
+            continue;
+        }
+        const std::size_t id = m_entries.size();
+        m_entries.push_back({i, false});
+        names.push_back({ClientDisplayText(fields[kClientSurname], fields[kClientName]), id});
+    }
+    m_names.Assign(std::move(names));
+    return problems;
+}
+
+std::size_t ClientLookup::AddNew(std::string display, std::size_t newIndex) {
+    const std::size_t id = m_entries.size();
+    m_entries.push_back({newIndex, true});
+    return m_names.Insert(std::move(display), id);
+}
+
+void ClientLookup::MoveNewEntriesToList(std::size_t firstIndex) {
+    RedirectNewEntries(m_entries, firstIndex);
+}
+
+std::string ClientDisplayText(std::string_view surname, std::string_view name) {
+    std::string display(surname);
+    display += ' ';
+    display += name;
+    return display;
+}
+
+const std::string* ArticleLineOf(const ProgramState& state, const LookupEntry& entry) {
+    return LineAt(entry.IsNew ? state.NewArticleLines : state.ArticleList, entry.Index);
+}
+
+const std::string* ClientLineOf(const ProgramState& state, const LookupEntry& entry) {
+    return LineAt(entry.IsNew ? state.NewClientLines : state.ClientList, entry.Index);
+}
+
+void PickArticle(InvoiceModel& model, int row, std::string_view articleLine) {
+    std::vector<std::string> fields;
+    SplitQuotedFields(articleLine, fields, kArticleHigh);  // the fill already checked this line
+    TextGrid& lines = model.Lines();
+    lines.SetCell(kColCode, row, fields[kArticleCode]);
+    lines.SetCell(kColDescription, row, fields[kArticleDescription]);
+    lines.SetCell(kColPrice, row, fields[kArticlePrice]);
+    lines.SetCell(kColVat, row, fields[kArticleRate]);
+    if (!ParseNumber(lines.Cell(kColQuantity, row))) lines.SetCell(kColQuantity, row, "1");
+    model.ReadLineNumbers(row);
+    model.RecalcLine(row);
+}
+
+ClientPick PickClient(std::string_view clientLine) {
+    std::vector<std::string> fields;
+    SplitQuotedFields(clientLine, fields, kClientHigh);
+    ClientPick pick;
+    pick.Code = fields[kClientCode];
+    if (!fields[kClientTitle].empty()) pick.Title = fields[kClientTitle];
+    pick.Name = fields[kClientName];
+    pick.Surname = fields[kClientSurname];
+    pick.Address = fields[kClientAddress];
+    pick.Town = fields[kClientTown];
+    return pick;
+}

@@ -1,0 +1,120 @@
+#include "masterdata/list_files.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "common/atomic_file.h"
+#include "common/data_folder.h"
+#include "masterdata/quoted_fields.h"
+
+namespace {
+
+struct ListFile {
+    const char* name;
+    const char* caption;
+    int high;
+};
+
+constexpr ListFile kArticles{kArticlesFileName, kArticlesCaption, kArticleHigh};
+constexpr ListFile kClients{kClientsFileName, kClientsCaption, kClientHigh};
+
+std::vector<ListFileMessage> LoadList(const std::string& folder, const ListFile& file,
+                                      std::vector<std::string>& list, bool& changed) {
+    const std::string fileName = folder + file.name;
+    if (!FileExists(fileName)) return {};
+    try {
+        std::string bytes;
+        if (!ReadWholeFile(fileName, bytes)) return {{file.caption, fileName, kReadErrorText}};
+        list = SplitListFileLines(bytes);
+        changed = false;
+        return {};
+    } catch (const std::exception&) {
+        return {{file.caption, fileName, kReadErrorText}};
+    }
+}
+
+std::string JoinListFileLines(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::vector<ListFileMessage> SaveList(const std::string& folder, const ListFile& file,
+                                      std::vector<std::string>& list, bool keepMarked,
+                                      bool& changed) {
+    const std::string fileName = folder + file.name;
+    const ListFileMessage failure{file.caption, fileName, kWriteErrorText};
+    std::vector<ListFileMessage> messages;
+    try {
+        list = KeepListLines(list, file.high, keepMarked);
+    } catch (const std::exception&) {
+        messages.push_back(failure);
+    }
+    // The list is written even when filtering failed: what is in memory is still the data.
+    bool written = false;
+    try {
+        written = WriteFileAtomically(fileName, JoinListFileLines(list));
+    } catch (const std::exception&) {
+        written = false;
+    }
+    if (written)
+        changed = false;
+    else
+        messages.push_back(failure);
+    return messages;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitListFileLines(std::string_view bytes) {
+    const std::size_t end = bytes.find('\x1A');
+    if (end != std::string_view::npos) bytes = bytes.substr(0, end);
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t stop = bytes.find_first_of("\r\n", pos);
+        if (stop == std::string_view::npos) stop = bytes.size();
+        lines.emplace_back(bytes.substr(pos, std::min(stop - pos, kMaxLineLength)));
+        pos = stop;
+        if (pos == bytes.size()) break;
+        const bool crlf = bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n';
+        pos += crlf ? 2 : 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> KeepListLines(const std::vector<std::string>& lines, int high,
+                                       bool keepMarked) {
+    if (keepMarked) return lines;
+    std::vector<std::string> kept;
+    kept.reserve(lines.size());
+    std::vector<std::string> fields;
+    for (const std::string& line : lines) {
+        const bool splits = SplitQuotedFields(line, fields, high);
+        if (!splits || fields[static_cast<std::size_t>(high)] == "0") kept.push_back(line);
+    }
+    return kept;
+}
+
+std::vector<ListFileMessage> LoadArticleList(ProgramState& state) {
+    return LoadList(state.Desk.DataFolder, kArticles, state.ArticleList,
+                    state.Unsaved.ArticlesChanged);
+}
+
+std::vector<ListFileMessage> LoadClientList(ProgramState& state) {
+    return LoadList(state.Desk.DataFolder, kClients, state.ClientList,
+                    state.Unsaved.ClientsChanged);
+}
+
+std::vector<ListFileMessage> SaveArticleList(ProgramState& state, bool keepMarked) {
+    return SaveList(state.Desk.DataFolder, kArticles, state.ArticleList, keepMarked,
+                    state.Unsaved.ArticlesChanged);
+}
+
+std::vector<ListFileMessage> SaveClientList(ProgramState& state, bool keepMarked) {
+    return SaveList(state.Desk.DataFolder, kClients, state.ClientList, keepMarked,
+                    state.Unsaved.ClientsChanged);
+}

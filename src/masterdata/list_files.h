@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "desk/program_state.h"
+
+// A message for the window to show: icon "!", button "O" focused, no note.
+struct ListFileMessage {
+    std::string Caption;
+    std::string Heading;  // the full file name
+    std::string Message;
+    bool operator==(const ListFileMessage&) const = default;
+};
+
+inline constexpr const char* kArticlesCaption = "Zenfa: Articoli";
+inline constexpr const char* kClientsCaption = "Zenfa: Clienti";
+inline constexpr const char* kReadErrorText = "Errore leggendo il file.";
+inline constexpr const char* kWriteErrorText = "Errore scrivendo il file.";
+
+// The lines of a list file's bytes: a line ends at CR, LF or CR LF, a Ctrl-Z ends the text,
+// and a line longer than 255 characters keeps its first 255.
+std::vector<std::string> SplitListFileLines(std::string_view bytes);
+
+// Each returns the messages to show, in order; none means it went well.
+// A missing file leaves the list as it is and is no error. A successful read makes the list
+// equal to its file, so its changed flag is cleared.
+std::vector<ListFileMessage> LoadArticleList(ProgramState& state);
+std::vector<ListFileMessage> LoadClientList(ProgramState& state);
+
+// Drops the lines marked for deletion from the list unless keepMarked, then writes the list.
+// A line that does not split into its fields carries no usable mark (the grids cannot mark
+// it), so it is always kept. A successful write clears the changed flag.
+std::vector<ListFileMessage> SaveArticleList(ProgramState& state, bool keepMarked);
+std::vector<ListFileMessage> SaveClientList(ProgramState& state, bool keepMarked);
+
+// The filter of a save, on its own: the lines that stay.
+std::vector<std::string> KeepListLines(const std::vector<std::string>& lines, int high,
+                                       bool keepMarked);

@@ -1,0 +1,188 @@
+#include "desk/lookups.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "desk/invoice_model.h"
+#include "masterdata/quoted_fields.h"
+
+namespace {
+
+std::string Article(const std::string& code, const std::string& description,
+                    const std::string& price, const std::string& rate,
+                    const std::string& mark = "0") {
+    return JoinQuotedFields({code, description, price, rate, "05-06-1999", mark}, kArticleHigh);
+}
+
+std::string Client(const std::string& code, const std::string& title, const std::string& name,
+                   const std::string& surname) {
+    return JoinQuotedFields(
+        {code, title, name, surname, "tel", "Via Roma 1", "00100 Roma RM", "05-06-1999", "0"},
+        kClientHigh);
+}
+
+std::vector<std::string> Texts(const LookupList& list) {
+    std::vector<std::string> texts;
+    for (const LookupItem& item : list.Items()) texts.push_back(item.Text);
+    return texts;
+}
+
+TEST(LookupList, SortsIgnoringCaseAndKeepsEqualTextsInArrivalOrder) {
+    LookupList list;
+    list.Assign({{"vite", 0}, {"Dado", 1}, {"bullone", 2}, {"VITE", 3}, {"dado", 4}});
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"bullone", "Dado", "dado", "vite", "VITE"}));
+    EXPECT_EQ(list.Item(1).Entry, 1u);
+    EXPECT_EQ(list.Item(2).Entry, 4u);
+
+    EXPECT_EQ(list.Insert("DADO", 5), 3u);  // after the equal texts already there
+    EXPECT_EQ(list.Insert("a", 6), 0u);
+    const std::size_t zz = list.Insert("zz", 7);
+    EXPECT_EQ(zz, list.Count() - 1);
+    EXPECT_TRUE(list.Contains("BULLONE"));
+    EXPECT_FALSE(list.Contains("bullon"));
+}
+
+TEST(ArticleLookup, FillsBothListsWithOneEntryPerArticleAndReportsBadLines) {
+    ProgramState state;
+    state.ArticleList = {
+        Article("V1", "Vite", "10", "20"),       "\"broken\"",
+        Article("A2", "Vite", "12", "20", "-1"),  // marked lines count too
+        Article("B3", "Anello", "1", "4"),       "",
+    };
+    ArticleLookup lookup;
+    const auto problems = lookup.Fill(state.ArticleList);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].LineNumber, 2u);
+    EXPECT_EQ(problems[0].Line, "\"broken\"");
+    EXPECT_EQ(problems[1].LineNumber, 5u);
+    EXPECT_EQ(LookupProblemHeading(2), "Errore nel file.\r\rRiga: 2");
+
+    EXPECT_EQ(Texts(lookup.Codes()), (std::vector<std::string>{"A2", "B3", "V1"}));
+    EXPECT_EQ(Texts(lookup.Descriptions()), (std::vector<std::string>{"Anello", "Vite", "Vite"}));
+    // Code and description of one article lead to the same line.
+    for (const LookupItem& code : lookup.Codes().Items()) {
+        const std::string* line = ArticleLineOf(state, lookup.Entry(code.Entry));
+        ASSERT_NE(line, nullptr);
+        std::vector<std::string> fields;
+        SplitQuotedFields(*line, fields, kArticleHigh);
+        EXPECT_EQ(fields[0], code.Text);
+    }
+    // The two equal descriptions carry their own lines, in list order.
+    EXPECT_EQ(lookup.Entry(lookup.Descriptions().Item(1).Entry).Index, 0u);
+    EXPECT_EQ(lookup.Entry(lookup.Descriptions().Item(2).Entry).Index, 2u);
+
+    lookup.Fill({});
+    EXPECT_EQ(lookup.Codes().Count(), 0u);
+    EXPECT_EQ(lookup.Descriptions().Count(), 0u);
+}
+
+TEST(ArticleLookup, IndexesBeyondSixteenBits) {
+    ProgramState state;
+    for (int i = 0; i < 70000; ++i)
+        state.ArticleList.push_back(Article("C" + std::to_string(i), "d", "1", "20"));
+    ArticleLookup lookup;
+    EXPECT_TRUE(lookup.Fill(state.ArticleList).empty());
+    ASSERT_EQ(lookup.Codes().Count(), 70000u);
+    for (const LookupItem& item : lookup.Codes().Items()) {
+        const std::size_t index = lookup.Entry(item.Entry).Index;
+        ASSERT_EQ(item.Text, "C" + std::to_string(index));
+    }
+}
+
+TEST(ArticleLookup, NewEntriesFollowTheirLinesIntoTheList) {
+    ProgramState state;
+    state.ArticleList = {Article("A", "Alfa", "1", "20")};
+    ArticleLookup lookup;
+    lookup.Fill(state.ArticleList);
+    state.NewArticleLines.push_back(Article("N", "Nuovo", "2", "20"));
+    const auto at = lookup.AddNew("N", "Nuovo", 0);
+    EXPECT_EQ(at.Code, 1u);
+    EXPECT_EQ(at.Description, 1u);
+    const std::size_t id = lookup.Codes().Item(at.Code).Entry;
+    EXPECT_EQ(lookup.Entry(id), (LookupEntry{0, true}));
+    EXPECT_EQ(ArticleLineOf(state, lookup.Entry(id)), &state.NewArticleLines[0]);
+
+    // The new lines are appended to the list and emptied.
+    const std::size_t first = state.ArticleList.size();
+    state.ArticleList.insert(state.ArticleList.end(), state.NewArticleLines.begin(),
+                             state.NewArticleLines.end());
+    state.NewArticleLines.clear();
+    lookup.MoveNewEntriesToList(first);
+    EXPECT_EQ(lookup.Entry(id), (LookupEntry{1, false}));
+    EXPECT_EQ(*ArticleLineOf(state, lookup.Entry(id)), Article("N", "Nuovo", "2", "20"));
+    EXPECT_EQ(lookup.Entry(lookup.Codes().Item(0).Entry), (LookupEntry{0, false}));
+
+    // An entry past the end of its list leads nowhere rather than out of bounds.
+    EXPECT_EQ(ArticleLineOf(state, LookupEntry{5, true}), nullptr);
+}
+
+TEST(ClientLookup, ShowsSurnameAndNameAndFollowsNewLines) {
+    ProgramState state;
+    state.ClientList = {Client("P1", "Sig.", "Mario", "Rossi"), "\"x\"",
+                        Client("", "", "Anna", "bianchi")};
+    ClientLookup lookup;
+    const auto problems = lookup.Fill(state.ClientList);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].LineNumber, 2u);
+    EXPECT_EQ(Texts(lookup.Names()), (std::vector<std::string>{"bianchi Anna", "Rossi Mario"}));
+    EXPECT_TRUE(lookup.Names().Contains("ROSSI MARIO"));
+
+    state.NewClientLines = {Client("", "", "Luca", "Verdi")};
+    const std::size_t pos = lookup.AddNew(ClientDisplayText("Verdi", "Luca"), 0);
+    EXPECT_EQ(pos, 2u);
+    const std::size_t id = lookup.Names().Item(pos).Entry;
+    EXPECT_EQ(ClientLineOf(state, lookup.Entry(id)), &state.NewClientLines[0]);
+    lookup.MoveNewEntriesToList(3);
+    EXPECT_EQ(lookup.Entry(id), (LookupEntry{3, false}));
+}
+
+TEST(PickClient, CopiesTheFieldsAndKeepsAnEmptyTitleOut) {
+    const ClientPick pick = PickClient(Client("RSSMRA", "Sig.", "Mario", "Rossi"));
+    EXPECT_EQ(pick.Code, "RSSMRA");
+    EXPECT_EQ(pick.Title, "Sig.");
+    EXPECT_EQ(pick.Name, "Mario");
+    EXPECT_EQ(pick.Surname, "Rossi");
+    EXPECT_EQ(pick.Address, "Via Roma 1");
+    EXPECT_EQ(pick.Town, "00100 Roma RM");
+    EXPECT_FALSE(PickClient(Client("", "", "A", "B")).Title.has_value());
+}
+
+TEST(PickArticle, FillsTheRowAndRecomputesIt) {
+    const std::vector<std::string> rates{"20", "4"};
+    struct Case {
+        const char* name;
+        const char* quantityBefore;
+        const char* priceBefore;  // typed into the row before the pick, as a cell edit
+        const char* price;        // the article's price text
+        const char* quantityAfter;
+        const char* amount;
+    };
+    const Case cases[] = {
+        {"empty row", "", "", "1500", "1", "1'500.00"},
+        {"quantity kept", "3", "", "10.5", "3", "31.50"},
+        {"not a number becomes 1", "x", "", "7", "1", "7.00"},
+        {"price 0 on a new row", "", "", "0", "1", ".00"},
+        {"price 0 keeps the price in force", "2", "8", "0", "2", "16.00"},
+    };
+    for (const Case& c : cases) {
+        InvoiceModel model(rates);
+        model.SetupVatSummaryRows();
+        model.LoadRateValues();
+        if (*c.priceBefore) model.sgDesSetEditText(kColPrice, 2, c.priceBefore);
+        if (*c.quantityBefore) model.sgDesSetEditText(kColQuantity, 2, c.quantityBefore);
+        PickArticle(model, 2, Article("V1", "Vite", c.price, "20"));
+        const TextGrid& g = model.Lines();
+        EXPECT_EQ(g.Cell(kColCode, 2), "V1") << c.name;
+        EXPECT_EQ(g.Cell(kColDescription, 2), "Vite") << c.name;
+        EXPECT_EQ(g.Cell(kColPrice, 2), c.price) << c.name;
+        EXPECT_EQ(g.Cell(kColVat, 2), "20") << c.name;
+        EXPECT_EQ(g.Cell(kColQuantity, 2), c.quantityAfter) << c.name;
+        EXPECT_EQ(g.Cell(kColAmount, 2), c.amount) << c.name;
+        EXPECT_EQ(model.TotalTexts().Taxable, c.amount)
+            << c.name;  // the only line, at a rate of the table
+    }
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "masterdata/quoted_fields.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Fields = std::vector<std::string>;
+
+struct SplitCase {
+    const char* name;
+    std::string line;
+    int high;
+    bool ok;
+    Fields fields;
+};
+
+TEST(SplitQuotedFields, FollowsTheLineFormat) {
+    const SplitCase cases[] = {
+        {"six fields",
+         R"("#001VIT150","Vite","1500","20","05-06-1999","0")",
+         5,
+         true,
+         {"#001VIT150", "Vite", "1500", "20", "05-06-1999", "0"}},
+        {"six empty fields", R"("","","","","","")", 5, true, {"", "", "", "", "", ""}},
+        {"quoted comma", R"("Rossi, Mario","b")", 1, true, {"Rossi, Mario", "b"}},
+        {"five fields", R"("a","b","c","d","e")", 5, false, {"a", "b", "c", "d", "e", ""}},
+        {"seven fields",
+         R"("a","b","c","d","e","f","g")",
+         5,
+         false,
+         {"a", "b", "c", "d", "e", "f"}},
+        {"empty line", "", 5, false, {"", "", "", "", "", ""}},
+        {"unclosed quote", R"("a","bcd,efg)", 2, true, {"a", "", "efg"}},
+        {"text after closing quote", R"("a"xyz,"b")", 1, true, {"a", "b"}},
+        {"unquoted fields", R"(a,"b",c)", 2, true, {"a", "b", "c"}},
+    };
+    for (const SplitCase& c : cases) {
+        Fields fields{"stale"};
+        EXPECT_EQ(SplitQuotedFields(c.line, fields, c.high), c.ok) << c.name;
+        EXPECT_EQ(fields, c.fields) << c.name;
+    }
+}
+
+TEST(SplitQuotedFields, ReadsAtMostTheFirst255Characters) {
+    // The second field's closing quote is the 256th character, so it is not seen.
+    const std::string line = "\"a\",\"" + std::string(250, 'x') + "\"";
+    ASSERT_EQ(line.size(), 256u);
+    Fields fields;
+    EXPECT_TRUE(SplitQuotedFields(line, fields, 1));
+    EXPECT_EQ(fields, (Fields{"a", ""}));
+}
+
+TEST(JoinQuotedFields, BuildsTheLinesThatSplitBack) {
+    const Fields cases[] = {
+        {"#001VIT150", "Vite", "1500", "20", "05-06-1999", "0"},
+        {"", "", "", "", "", ""},
+        {"Rossi, Mario", "", "x,y", "", "", "-1"},
+    };
+    for (const Fields& f : cases) {
+        const std::string line = JoinQuotedFields(f, 5);
+        Fields back;
+        EXPECT_TRUE(SplitQuotedFields(line, back, 5)) << line;
+        EXPECT_EQ(back, f) << line;
+    }
+    EXPECT_EQ(JoinQuotedFields(cases[0], 5), R"("#001VIT150","Vite","1500","20","05-06-1999","0")");
+    EXPECT_EQ(JoinQuotedFields(cases[1], 5), R"("","","","","","")");
+}
+
+TEST(JoinQuotedFields, MissingFieldsAreEmpty) {
+    EXPECT_EQ(JoinQuotedFields({"a"}, 2), R"("a","","")");
+}
+
+TEST(JoinQuotedFields, KeepsQuotesOutOfTheFields) {
+    const std::string line = JoinQuotedFields({"Ditta \"La Rosa\"", "b"}, 1);
+    Fields back;
+    ASSERT_TRUE(SplitQuotedFields(line, back, 1));
+    EXPECT_EQ(back[0], "Ditta \x94La Rosa\x94");
+    EXPECT_EQ(back[1], "b");
+}
+
+TEST(JoinQuotedFields, ALineOfExactly255CharactersIsWhole) {
+    // Six fields take 17 characters of quotes and commas, and the mark one more.
+    const Fields f{std::string(237, 'd'), "", "", "", "", "0"};
+    const std::string line = JoinQuotedFields(f, 5);
+    EXPECT_EQ(line.size(), 255u);
+    Fields back;
+    EXPECT_TRUE(SplitQuotedFields(line, back, 5));
+    EXPECT_EQ(back, f);
+}
+
+TEST(JoinQuotedFields, AnOverlongRecordKeepsItsDateAndMark) {
+    // Every client field at its typing limit: 273 characters joined.
+    const Fields f{std::string(16, 'p'), std::string(10, 't'), std::string(30, 'n'),
+                   std::string(30, 'c'), std::string(50, 'k'), std::string(40, 'i'),
+                   std::string(60, 'z'), "05-06-1999",         "0"};
+    const std::string line = JoinQuotedFields(f, 8);
+    EXPECT_EQ(line.size(), 255u);
+    Fields back;
+    ASSERT_TRUE(SplitQuotedFields(line, back, 8));
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        EXPECT_EQ(f[i].rfind(back[i], 0), 0u) << "field " << i << " is not a start of its text";
+        kept += back[i].size();
+    }
+    EXPECT_EQ(kept, 255u - 26u);  // nine pairs of quotes and eight commas
+    EXPECT_EQ(back[0], f[0]);
+    EXPECT_EQ(back[7], "05-06-1999");
+    EXPECT_EQ(back[8], "0");
+}
+
+}  // namespace
