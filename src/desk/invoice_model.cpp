@@ -48,6 +48,7 @@ void InvoiceModel::LoadRateValues() {
 }
 
 void InvoiceModel::sgDesSetEditText(int col, int row, std::string text) {
+    if (!IsLineRow(row) || col < 0 || col >= kLineGridCols) return;
     m_lines.SetCell(col, row, std::move(text));
     sgDesSetEditText(col, row);
 }
