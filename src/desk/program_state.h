@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct UnsavedData {
 
 // The other windows, so that the invoice window's command column can open them. Set by the
 // program entry once all seven exist.
+class TfrmIva;
 class TfrmDlg;
 class TfrmOpz;
 class TfrmCli;
@@ -30,6 +32,7 @@ class TfrmArt;
 class TfrmMsg;
 class TfrmCon;
 struct AppWindows {
+    TfrmIva* Iva = nullptr;
     TfrmDlg* Dlg = nullptr;
     TfrmOpz* Opz = nullptr;
     TfrmCli* Cli = nullptr;
@@ -38,7 +41,16 @@ struct AppWindows {
     TfrmCon* Con = nullptr;
 };
 
+// What the other windows do after the exit window has read a file again; the program entry
+// installs them once every window exists.
+struct RefreshHooks {
+    std::function<void()> InvoiceStoreReread;  // the summary window's filter lists
+    std::function<void()> ArticleListReread;   // the articles grid and the article lookups
+    std::function<void()> ClientListReread;    // the clients grid and the client lookup
+};
+
 struct ProgramState {
+    RefreshHooks Refresh;
     AppWindows Windows;
     DeskState Desk;
     UnsavedData Unsaved;

@@ -1,0 +1,36 @@
+// Writes a realistic Zenfa data folder of any size, the same for the same seed:
+//   zenfa_generate FOLDER [INVOICES] [ARTICLES] [CLIENTS] [SEED]
+// Defaults are the scale the program must stay instant at: 100 000 invoices, 20 000 articles
+// and 20 000 clients.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/data_generator.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FOLDER [INVOICES] [ARTICLES] [CLIENTS] [SEED]\n", argv[0]);
+        return 2;
+    }
+    GeneratorSizes sizes;
+    if (argc > 2) sizes.Invoices = std::stoul(argv[2]);
+    if (argc > 3) sizes.Articles = std::stoul(argv[3]);
+    if (argc > 4) sizes.Clients = std::stoul(argv[4]);
+    if (argc > 5) sizes.Seed = std::stoull(argv[5]);
+    std::filesystem::create_directories(argv[1]);
+    std::string folder = argv[1];
+    if (folder.back() != '/') folder += '/';
+    if (!GenerateDataFolder(folder, sizes)) {
+        std::fprintf(stderr, "could not write the data folder %s\n", folder.c_str());
+        return 1;
+    }
+    std::printf("%s: %zu invoices, %zu articles, %zu clients (seed %llu)\n", folder.c_str(),
+                sizes.Invoices, sizes.Articles, sizes.Clients,
+                static_cast<unsigned long long>(sizes.Seed));
+    return 0;
+}

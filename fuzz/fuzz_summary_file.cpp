@@ -1,0 +1,14 @@
+// Summary files: any bytes read without reading past a record.
+#include "fuzz/fuzz_support.h"
+#include "summary/summary_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string path = PutFuzzFile("riepilogo.fci", data, size);
+    std::vector<InvoiceRecord> records;
+    ReadSummaryFile(path, records);
+    for (const InvoiceRecord& r : records) {
+        (void)r.Client();
+        for (int slot = 0; slot < kInvoiceLineSlots; ++slot) (void)r.Line(slot);
+    }
+    return 0;
+}

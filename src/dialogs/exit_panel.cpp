@@ -1,0 +1,30 @@
+#include "dialogs/exit_panel.h"
+
+#include "desk/program_state.h"
+
+ExitChoices InitialExitChoices(const ProgramState& state) {
+    ExitChoices c;
+    c.SaveSettings = SettingsNeedSaving(state.Settings, state.SettingsAsRead);
+    c.SaveInvoices = state.Unsaved.InvoicesChanged;
+    c.SaveArticles = state.Unsaved.ArticlesChanged;
+    c.SaveClients = state.Unsaved.ClientsChanged;
+    return c;
+}
+
+ExitButtons UpdateExitButtons(const ExitChoices& c) {
+    ExitButtons b;
+    b.KeepMarkedArticlesEnabled = c.SaveArticles;
+    b.KeepMarkedClientsEnabled = c.SaveClients;
+    const bool anySave = c.SaveSettings || c.SaveInvoices || c.SaveArticles || c.SaveClients;
+    const bool anyReread = c.RereadInvoices || c.RereadArticles || c.RereadClients;
+    if (anySave) {
+        b.EsciCaption = "Esci e &SALVA";
+        b.SalvaCaption = anyReread ? "Salva e &Rileggi" : "Salva e NON uscire";
+        b.SalvaEnabled = true;
+    } else {
+        b.EsciCaption = "&Esci";
+        if (anyReread) b.SalvaCaption = "&Rileggi";
+        b.SalvaEnabled = anyReread;
+    }
+    return b;
+}

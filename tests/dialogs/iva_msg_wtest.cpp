@@ -1,0 +1,168 @@
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "common/atomic_file.h"
+#include "desk/program_state.h"
+#include "dialogs/Iva_Msg.h"
+#include "dialogs/dialoghi.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class IvaMsgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("zenfa_msg_" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_state.Desk.DataFolder = m_dir.string() + "/";
+        m_state.VatRateTable = {"22", "10"};
+        SetDialogResponder([this](const DialogCall& call) {
+            m_dialogs.push_back(call);
+            return 1;
+        });
+        m_frm = std::make_unique<TfrmMsg>(m_state);
+        m_frm->EndProgram = [this] { m_ended = true; };
+    }
+    void TearDown() override {
+        SetDialogResponder(nullptr);
+        m_frm.reset();
+        fs::remove_all(m_dir);
+    }
+    void ShowExit() {
+        m_frm->Tag = 0;
+        m_frm->show();
+    }
+    std::string Read(const char* name) {
+        std::string bytes;
+        ReadWholeFile((m_dir / name).string(), bytes);
+        return bytes;
+    }
+
+    fs::path m_dir;
+    ProgramState m_state;
+    std::unique_ptr<TfrmMsg> m_frm;
+    std::vector<DialogCall> m_dialogs;
+    bool m_ended = false;
+};
+
+TEST_F(IvaMsgTest, NothingChangedLeavesWithoutWriting) {
+    ShowExit();
+    EXPECT_EQ(m_frm->windowTitle(), "Zenfa: Uscita");
+    EXPECT_EQ(m_frm->bbEsci->text(), "&Esci");
+    EXPECT_FALSE(m_frm->bbSalva->isEnabled());
+    for (QCheckBox* b : {m_frm->cbS_I, m_frm->cbS_F, m_frm->cbS_C, m_frm->cbS_A}) EXPECT_FALSE(b->isChecked());
+    m_frm->bbEsci->click();
+    EXPECT_TRUE(m_ended);
+    EXPECT_TRUE(fs::is_empty(m_dir));
+    EXPECT_TRUE(m_dialogs.empty());
+}
+
+TEST_F(IvaMsgTest, EditedRatesAreWrittenEvenWithSettingsUnticked) {
+    m_state.Settings.AliquoteCambiate = true;
+    ShowExit();
+    EXPECT_TRUE(m_frm->cbS_I->isChecked());
+    m_frm->cbS_I->click();  // untick
+    EXPECT_FALSE(m_frm->cbS_I->isChecked());
+    EXPECT_EQ(m_frm->bbEsci->text(), "&Esci");
+    m_frm->bbEsci->click();
+    EXPECT_EQ(Read("ALIQUOTE.TXT"), "22\r\n10\r\n");
+    EXPECT_FALSE(fs::exists(m_dir / "ZENFA.INI"));
+    EXPECT_FALSE(m_state.Settings.AliquoteCambiate);
+    EXPECT_TRUE(m_ended);
+}
+
+TEST_F(IvaMsgTest, HintsToggledTicksSettings) {
+    m_state.Settings.Messaggi = !m_state.SettingsAsRead.Messaggi;
+    ShowExit();
+    EXPECT_TRUE(m_frm->cbS_I->isChecked());
+    EXPECT_EQ(m_frm->bbEsci->text(), "Esci e &SALVA");
+    EXPECT_EQ(m_frm->bbSalva->text(), "Salva e NON uscire");
+    m_frm->bbSalva->click();
+    EXPECT_NE(Read("ZENFA.INI").find("Messaggi"), std::string::npos);
+    EXPECT_FALSE(m_ended);
+    EXPECT_FALSE(m_frm->isVisible());
+}
+
+TEST_F(IvaMsgTest, RereadingOnlyInvoicesRefillsTheFilters) {
+    InvoiceRecord record{};
+    m_state.Invoices.Append(record);
+    bool refilled = false;
+    m_state.Refresh.InvoiceStoreReread = [&] { refilled = true; };
+    ShowExit();
+    m_frm->cbR_F->click();
+    EXPECT_EQ(m_frm->bbSalva->text(), "&Rileggi");
+    ASSERT_TRUE(m_frm->bbSalva->isEnabled());
+    m_frm->bbSalva->click();
+    // No fatture.dat: the store keeps what it holds, and the filters are refilled all the same.
+    EXPECT_TRUE(refilled);
+    EXPECT_EQ(m_state.Invoices.Count(), 1u);
+    EXPECT_FALSE(m_frm->isVisible());
+    EXPECT_FALSE(m_ended);
+}
+
+TEST_F(IvaMsgTest, KeepMarkedBoxFollowsItsSaveBox) {
+    ShowExit();
+    EXPECT_FALSE(m_frm->cbC_A->isEnabled());
+    m_frm->cbS_A->click();
+    EXPECT_TRUE(m_frm->cbC_A->isEnabled());
+    m_frm->cbC_A->click();
+    EXPECT_NE(m_frm->cbC_A->styleSheet().indexOf("#008000"), -1);
+    m_frm->cbS_A->click();
+    EXPECT_FALSE(m_frm->cbC_A->isEnabled());
+    EXPECT_TRUE(m_frm->cbC_A->isChecked());  // disabled, not cleared
+    m_frm->cbC_A->setEnabled(true);
+    m_frm->cbC_A->click();
+    EXPECT_NE(m_frm->cbC_A->styleSheet().indexOf("#FF0000"), -1);
+}
+
+TEST_F(IvaMsgTest, SavesClientsBeforeArticlesDroppingMarked) {
+    m_state.ClientList = {R"("C1","","","Rossi","","","","01-01-2000","0")",
+                          R"("C2","","","Bianchi","","","","01-01-2000","-1")"};
+    m_state.ArticleList = {R"("A1","Carta","1.5","22","01-01-2000","-1")"};
+    m_state.Unsaved.ClientsChanged = m_state.Unsaved.ArticlesChanged = true;
+    ShowExit();
+    m_frm->cbC_A->click();  // keep the marked articles
+    m_frm->bbEsci->click();
+    EXPECT_EQ(Read("CLIENTI.TXT"), std::string(R"("C1","","","Rossi","","","","01-01-2000","0")") + "\r\n");
+    EXPECT_EQ(Read("ARTICOLI.TXT"), std::string(R"("A1","Carta","1.5","22","01-01-2000","-1")") + "\r\n");
+    EXPECT_FALSE(m_state.Unsaved.ClientsChanged);
+    EXPECT_FALSE(m_state.Unsaved.ArticlesChanged);
+}
+
+TEST_F(IvaMsgTest, InformationShowsTheCounts) {
+    for (int i = 0; i < 12; ++i) m_state.Invoices.Append(InvoiceRecord{});
+    m_state.ArticleList.assign(40, "x");
+    m_state.ClientList.assign(25, "y");
+    m_frm->Tag = 1;
+    m_frm->show();
+    EXPECT_EQ(m_frm->windowTitle(), "Zenfa: Informazioni");
+    EXPECT_TRUE(m_frm->pnlInf->isVisible());
+    EXPECT_FALSE(m_frm->pnlEsc->isVisible());
+    EXPECT_EQ(m_frm->lblFat->text(), "12");
+    EXPECT_EQ(m_frm->lblArt->text(), "40");
+    EXPECT_EQ(m_frm->lblCli->text(), "25");
+    EXPECT_TRUE(m_frm->lblMem->text().endsWith(" Mb"));
+    EXPECT_TRUE(m_frm->lblRis->text().endsWith("% "));
+}
+
+TEST_F(IvaMsgTest, FailedWriteIsReportedAndTheRestGoesOn) {
+    m_state.Unsaved.InvoicesChanged = true;
+    m_state.Unsaved.ClientsChanged = true;
+    m_state.ClientList = {R"("C1","","","Rossi","","","","01-01-2000","0")"};
+    fs::create_directories(m_dir / "fatture.dat");  // a folder where the file should be
+    ShowExit();
+    m_frm->bbEsci->click();
+    ASSERT_EQ(m_dialogs.size(), 1u);
+    EXPECT_EQ(m_dialogs[0].message, "Errore scrivendo il file.");
+    EXPECT_TRUE(m_state.Unsaved.InvoicesChanged);
+    EXPECT_FALSE(Read("CLIENTI.TXT").empty());
+    EXPECT_TRUE(m_ended);
+}
+
+}  // namespace
