@@ -66,6 +66,8 @@ public:
 
     PrintDevice& Device() { return m_device; }
     bool JobRunning() const { return m_page.has_value(); }
+    // A job runs and has not been aborted: drawing reaches the page.
+    bool CanDraw() const;
     const std::optional<PrintPage>& Page() const { return m_page; }
 
     // Starts the printer's document and sets the page up; false when the printer would not
@@ -105,8 +107,6 @@ public:
     void DrawColumnBorder(const TReportColumn& column, double y);
 
 private:
-    bool CanDraw() const;
-
     PrintDevice& m_device;
     std::optional<PrintPage> m_page;
 };
