@@ -15,6 +15,8 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+constexpr std::size_t kRegistrationsRoom = 1024;
+
 InvoiceFileResult Failure(const std::string& fileName, const char* message) {
     return InvoiceFileResult{false, fileName, message};
 }
@@ -38,8 +40,12 @@ InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& 
     FileHandle file(std::fopen(name.c_str(), "rb"));
     if (!file) return Failure(name, kReadErrorMessage);
 
-    // Read straight into the records: one copy, no per-record work.
-    std::vector<InvoiceRecord> records(static_cast<std::size_t>(size) / kInvoiceRecordSize);
+    // Read straight into the records: one copy, no per-record work. The spare room spares the
+    // first registrations after a load from moving the whole store.
+    const std::size_t count = static_cast<std::size_t>(size) / kInvoiceRecordSize;
+    std::vector<InvoiceRecord> records;
+    records.reserve(count + kRegistrationsRoom);
+    records.resize(count);
     const std::size_t got =
         records.empty() ? 0
                         : std::fread(records.data(), kInvoiceRecordSize, records.size(), file.get());
