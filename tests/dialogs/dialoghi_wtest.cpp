@@ -1,0 +1,122 @@
+#include <functional>
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "dialogs/dialoghi.h"
+
+namespace {
+
+// Runs ShowDialog and, once the dialog is up, lets `drive` press keys in it. `drive` returns
+// true when it ended the dialog; otherwise the dialog is closed by its close box afterwards.
+struct RunResult {
+    int answer = -1;
+    bool stillOpenAfterKeys = false;
+};
+
+RunResult RunDialog(const QString& buttons, const QString& focus,
+                    const std::function<void(TfrmDlg*)>& drive) {
+    RunResult result;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TfrmDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        drive(dlg);
+        QApplication::processEvents();
+        result.stillOpenAfterKeys = dlg->isVisible();
+        if (dlg->isVisible()) dlg->close();
+    });
+    result.answer = ShowDialog("Zenfa", "?", buttons, focus, "Domanda", "", "");
+    return result;
+}
+
+void PressKey(TfrmDlg* dlg, Qt::Key key) {
+    QWidget* target = dlg->focusWidget() ? dlg->focusWidget() : dlg;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+class DialogWindow : public ::testing::Test {
+protected:
+    void SetUp() override { SetDialogResponder(nullptr); }
+    TfrmDlg m_dlg;
+};
+
+}  // namespace
+
+TEST_F(DialogWindow, KeysAndCloseBoxAnswer) {
+    struct Case {
+        const char* name;
+        QString buttons, focus;
+        std::function<void(TfrmDlg*)> drive;
+        int answer;
+        bool stillOpenAfterKeys;
+    } cases[] = {
+        {"SN/N Enter", "SN", "N", [](TfrmDlg* d) { PressKey(d, Qt::Key_Return); }, 7, false},
+        {"SN/N Escape", "SN", "N", [](TfrmDlg* d) { PressKey(d, Qt::Key_Escape); }, 7, false},
+        {"SN/N close box", "SN", "N", [](TfrmDlg*) {}, 2, true},
+        {"SNA/S Enter", "SNA", "S", [](TfrmDlg* d) { PressKey(d, Qt::Key_Return); }, 6, false},
+        {"SNA/S Escape does nothing", "SNA", "S", [](TfrmDlg* d) { PressKey(d, Qt::Key_Escape); }, 2, true},
+        {"SNA/A Escape", "SNA", "A", [](TfrmDlg* d) { PressKey(d, Qt::Key_Escape); }, 2, false},
+        {"O Escape", "O", "O", [](TfrmDlg* d) { PressKey(d, Qt::Key_Escape); }, 1, false},
+        {"SNA/S click NO", "SNA", "S", [](TfrmDlg* d) { d->bbNo()->click(); }, 7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = RunDialog(c.buttons, c.focus, c.drive);
+        EXPECT_EQ(r.answer, c.answer);
+        EXPECT_EQ(r.stillOpenAfterKeys, c.stillOpenAfterKeys);
+    }
+}
+
+TEST_F(DialogWindow, EachCallSetsEverythingAgain) {
+    m_dlg.Prepare("Zenfa: Articoli", "?", "SNA", "A", "Titolo", "Tom & Jerry\rseconda riga", "piano");
+    EXPECT_EQ(m_dlg.windowTitle(), "Zenfa: Articoli");
+    EXPECT_TRUE(m_dlg.bbOk()->isHidden());
+    EXPECT_FALSE(m_dlg.bbAnnulla()->isHidden());
+    EXPECT_EQ(m_dlg.EscapeButton(), m_dlg.bbAnnulla());
+    EXPECT_EQ(m_dlg.lblMsg()->text(), "Tom & Jerry\nseconda riga");
+    EXPECT_EQ(m_dlg.lblMsg()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(m_dlg.lblNota()->text(), "_______\npiano");
+    EXPECT_EQ(m_dlg.bbSi()->x(), 52);
+    EXPECT_EQ(m_dlg.bbNo()->x(), 145);
+    EXPECT_EQ(m_dlg.bbAnnulla()->x(), 238);
+
+    m_dlg.Prepare("Zenfa", "I", "O", "O", "", "", "");
+    EXPECT_FALSE(m_dlg.bbOk()->isHidden());
+    EXPECT_TRUE(m_dlg.bbSi()->isHidden());
+    EXPECT_TRUE(m_dlg.bbNo()->isHidden());
+    EXPECT_TRUE(m_dlg.bbAnnulla()->isHidden());
+    EXPECT_TRUE(m_dlg.lblTestata()->isHidden());
+    EXPECT_TRUE(m_dlg.lblMsg()->isHidden());
+    EXPECT_TRUE(m_dlg.lblNota()->isHidden());
+    EXPECT_EQ(m_dlg.EscapeButton(), m_dlg.bbOk());
+    EXPECT_EQ(m_dlg.bbOk()->x(), 52);
+    EXPECT_EQ(m_dlg.height(), 56);
+    const int screenWidth = m_dlg.screen()->geometry().width();
+    EXPECT_EQ(m_dlg.width(), std::max(149, screenWidth / 3));
+}
+
+TEST_F(DialogWindow, ResponderAnswersInsteadOfTheWindow) {
+    std::vector<DialogCall> calls;
+    SetDialogResponder([&](const DialogCall& call) {
+        calls.push_back(call);
+        return 6;
+    });
+    EXPECT_EQ(ShowDialog("Zenfa: Clienti", "?", "SN", "N", "Cancellare?", "", ""), 6);
+    EXPECT_EQ(ShowDialog(DialogRequest{"Zenfa Aliquote", "!", "O", "O", "/d/ALIQUOTE.TXT",
+                                       "Errore scrivendo il file.", ""}),
+              6);
+    SetDialogResponder(nullptr);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].caption, "Zenfa: Clienti");
+    EXPECT_EQ(calls[0].focusButton, "N");
+    EXPECT_EQ(calls[1].heading, "/d/ALIQUOTE.TXT");
+    EXPECT_EQ(calls[1].message, "Errore scrivendo il file.");
+    EXPECT_FALSE(m_dlg.isVisible());
+}

@@ -1,0 +1,89 @@
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "desk/program_state.h"
+#include "dialogs/dialoghi.h"
+#include "masterdata/qt_vat_rates_messages.h"
+#include "masterdata/vat_rates.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ShownBox {
+    QMessageBox::Icon icon;
+    QString text;
+    bool operator==(const ShownBox&) const = default;
+};
+
+// Answers every message box that comes up with OK, noting what it showed.
+class MessageBoxWatcher {
+public:
+    MessageBoxWatcher() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                m_shown.push_back({box->icon(), box->text()});
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        m_timer.start(0);
+    }
+    const std::vector<ShownBox>& Shown() const { return m_shown; }
+
+private:
+    QTimer m_timer;
+    std::vector<ShownBox> m_shown;
+};
+
+}  // namespace
+
+TEST(VatRatesMessages, WarningsThenTheFatalError) {
+    const VatRatesReadResult bad = ParseVatRates("20,5\r\n", "/d/ALIQUOTE.TXT");
+    MessageBoxWatcher watcher;
+    EXPECT_FALSE(ShowVatRatesMessages(bad));
+    EXPECT_EQ(watcher.Shown(),
+              (std::vector<ShownBox>{
+                  {QMessageBox::Warning, "/d/ALIQUOTE.TXT\nErrore nel file.\n\nRiga: 1\nValore: 20,5"},
+                  {QMessageBox::Critical, "Nessuna aliquota valida\n\nImpossibile proseguire."}}));
+
+    MessageBoxWatcher quiet;
+    EXPECT_TRUE(ShowVatRatesMessages(ParseVatRates("22\r\n", "/d/ALIQUOTE.TXT")));
+    EXPECT_TRUE(quiet.Shown().empty());
+}
+
+TEST(VatRatesMessages, SaveKeepsTheChangeMarkWhenTheWriteFails) {
+    const fs::path dir = fs::temp_directory_path() / "zenfa-vat-save-wtest";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::vector<DialogCall> calls;
+    SetDialogResponder([&](const DialogCall& c) {
+        calls.push_back(c);
+        return 1;
+    });
+
+    ProgramState state;
+    state.VatRateTable = {"22", "4"};
+    state.Settings.AliquoteCambiate = true;
+    state.Desk.DataFolder = (dir / "missing").string() + "/";
+    EXPECT_FALSE(SaveVatRates(state));
+    EXPECT_TRUE(state.Settings.AliquoteCambiate);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].caption, "Zenfa Aliquote");
+    EXPECT_EQ(calls[0].heading, QString::fromStdString(state.Desk.DataFolder + "ALIQUOTE.TXT"));
+    EXPECT_EQ(calls[0].message, "Errore scrivendo il file.");
+
+    state.Desk.DataFolder = dir.string() + "/";
+    EXPECT_TRUE(SaveVatRates(state));
+    EXPECT_FALSE(state.Settings.AliquoteCambiate);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(ReadVatRates(state.Desk.DataFolder).rates, state.VatRateTable);
+    EXPECT_FALSE(QApplication::overrideCursor());
+
+    SetDialogResponder(nullptr);
+    fs::remove_all(dir);
+}
