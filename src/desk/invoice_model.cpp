@@ -106,7 +106,14 @@ void InvoiceModel::ReadLineNumbers(int row) {
 void InvoiceModel::RecalcLine(int row) {
     if (!IsLineRow(row)) return;
     LineValues& line = m_lineValues[row];
-    SetLineAmount(row, RoundToReal48(line.Quantity * line.Price));
+    const double amount = line.Quantity * line.Price;
+    if (FitsReal48(amount)) {
+        SetLineAmount(row, RoundToReal48(amount));
+    } else {
+        // Too big to be stored: the line is refused as a number that is not one would be.
+        line.Amount = 0;
+        m_lines.SetCell(kColAmount, row, "");
+    }
     RecalcSummaryAndTotals();
 }
 

@@ -134,8 +134,7 @@ void TfrmDlg::BuildControls() {
 }
 
 int TfrmDlg::FrameHeight() const {
-    const int real = frameGeometry().height() - geometry().height();
-    if (isVisible() && real > 0) return real;
+    if (m_frameHeight > 0) return m_frameHeight;
     // Not shown yet, or no window manager to tell us: the style's caption bar and borders.
     return style()->pixelMetric(QStyle::PM_TitleBarHeight) +
            2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
@@ -224,6 +223,9 @@ void TfrmDlg::keyPressEvent(QKeyEvent* event) {
 
 void TfrmDlg::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // Once the window manager has framed us, the real caption bar is known.
+        const int frame = frameGeometry().height() - geometry().height();
+        if (frame > 0) m_frameHeight = frame;
         QFont regular = font();
         regular.setBold(false);
         setFont(regular);

@@ -72,6 +72,7 @@ private:
     int FrameHeight() const;
 
     ProgramState* m_state = nullptr;
+    int m_frameHeight = 0;  // window height minus client height, once seen framed
     std::array<QLabel*, 4> m_icons{};  // icoInfo, icoDomanda, icoEsclama, icoStop
     std::array<QPushButton*, 4> m_buttons{};
     QPushButton* m_escapeButton = nullptr;
