@@ -32,6 +32,34 @@ bool IsPlainDecimal(std::string_view s) {
     return i == s.size();
 }
 
+// For a plain decimal that does not fit a double: whether it is below 1 in magnitude (its
+// first significant digit stands after the decimal point once the exponent is applied).
+bool IsTinyMagnitude(std::string_view s) {
+    long long position = 0;  // decimal exponent of the first significant digit, plus one
+    bool seenSignificant = false, afterPoint = false;
+    std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+        if (s[i] == kDecimalSeparator) {
+            afterPoint = true;
+        } else if (!seenSignificant) {
+            if (s[i] != '0') seenSignificant = true;
+            if (seenSignificant && !afterPoint) ++position;
+            else if (!seenSignificant && afterPoint) --position;
+        } else if (!afterPoint) {
+            ++position;
+        }
+    }
+    long long exponent = 0;
+    if (i < s.size()) {
+        ++i;
+        const bool negative = i < s.size() && s[i] == '-';
+        if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+        for (; i < s.size() && exponent < 100000000; ++i) exponent = exponent * 10 + (s[i] - '0');
+        if (negative) exponent = -exponent;
+    }
+    return !seenSignificant || position + exponent <= 0;
+}
+
 struct Mask {
     std::string prefix, suffix;
     int minIntDigits = 0;
@@ -134,11 +162,11 @@ std::optional<double> ParseNumber(std::string_view text) {
     if (rest.front() == '+') rest.remove_prefix(1);
     double value = 0.0;
     const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-    if (error != std::errc{} || end != rest.data() + rest.size()) {
-        // Underflow gives a value too small for any stored number: it is zero.
-        if (error == std::errc::result_out_of_range && std::fabs(value) < 1.0) return 0.0;
-        return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        // Too small for any stored number is zero; too large is no number.
+        return IsTinyMagnitude(rest) ? std::optional<double>(0.0) : std::nullopt;
     }
+    if (error != std::errc{} || end != rest.data() + rest.size()) return std::nullopt;
     if (!FitsReal48(value)) return std::nullopt;
     return value;
 }

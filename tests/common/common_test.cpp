@@ -57,8 +57,12 @@ TEST(NumberParse, AcceptsPlainDecimalsOnly) {
         {"", false, 0},       {"   ", false, 0},   {"1'000", false, 0},   {"1,5", false, 0},
         {"2 ", false, 0},     {"inf", false, 0},   {"nan", false, 0},     {"0x10", false, 0},
         {"1e", false, 0},     {".", false, 0},     {"-", false, 0},       {"1e39", false, 0},
-        {"\t1", false, 0},    {"12a", false, 0},
+        {"\t1", false, 0},    {"12a", false, 0},     {"1e400", false, 0},   {"1e-400", true, 0},
+        {"0.000e999", true, 0},
     };
+    // Far beyond what a double holds, both ways.
+    EXPECT_FALSE(ParseNumber(std::string(400, '9')).has_value());
+    EXPECT_EQ(ParseNumber("0." + std::string(400, '0') + "1"), 0.0);
     for (const auto& c : cases) {
         const auto parsed = ParseNumber(c.text);
         EXPECT_EQ(parsed.has_value(), c.isNumber) << '"' << c.text << '"';
