@@ -47,6 +47,12 @@ const TObjDC* ListGrid::RowRecord(int row) const {
     return record ? &*record : nullptr;
 }
 
+ListGrid::Ink ListGrid::NumberInk(int row) const {
+    const TObjDC* record = RowRecord(row);
+    if (!record) return Ink::Black;
+    return record->Canc ? Ink::Red : Ink::Green;
+}
+
 void ListGrid::SetRowRecord(int row, std::string_view dataText, bool marked) {
     if (row < 1) return;
     m_texts.SetCell(0, row, std::to_string(row));

@@ -61,6 +61,10 @@ public:
     const TObjDC* RowRecord(int row) const;
     bool IsErrorRow(int row) const { return row >= 1 && row < RowCount() && !RowRecord(row); }
 
+    // The colour of a row's number: red when marked, green when not, black without a record.
+    enum class Ink { Black, Red, Green };
+    Ink NumberInk(int row) const;
+
     bool GridModified = false;
 
     void SetRowRecord(int row, std::string_view dataText, bool marked);

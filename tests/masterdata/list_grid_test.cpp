@@ -92,6 +92,7 @@ TEST(ListGridErrorRow, IsShownAsErrStoredAsReadAndNeverMarked) {
     EXPECT_EQ(grid.Cell(0, 2), "err");
     EXPECT_EQ(grid.Cell(1, 2), "");
     EXPECT_TRUE(grid.IsErrorRow(2));
+    EXPECT_EQ(grid.NumberInk(2), ListGrid::Ink::Black);
     EXPECT_FALSE(grid.ToggleMark(2));
     EXPECT_FALSE(grid.GridModified);
     EXPECT_EQ(grid.ShowCellStatus(1, 2).Row, "2/3 ()");
@@ -105,7 +106,10 @@ TEST(ListGridErrorRow, IsShownAsErrStoredAsReadAndNeverMarked) {
 
 TEST(ListGridMark, TogglesAndIsStoredAsMinusOneOrZero) {
     ListGrid grid = ArticlesFrom(FiveArticles());
+    EXPECT_EQ(grid.NumberInk(3), ListGrid::Ink::Green);
     ASSERT_TRUE(grid.ToggleMark(3));
+    EXPECT_EQ(grid.NumberInk(3), ListGrid::Ink::Red);
+    EXPECT_EQ(grid.NumberInk(0), ListGrid::Ink::Black) << "the header row has no record";
     EXPECT_TRUE(grid.GridModified);
     EXPECT_EQ(grid.StoreGrid()[2], Article("A3", "tre", "30", "20", "05-06-1999", "-1"));
     ASSERT_TRUE(grid.ToggleMark(3));
