@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,10 +25,14 @@ struct ShownBox {
 // Answers every message box that comes up with OK, noting what it showed.
 class MessageBoxWatcher {
 public:
-    MessageBoxWatcher() {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+    // echo: also write each text to stderr, for a child process that ends before returning.
+    explicit MessageBoxWatcher(bool echo = false) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, echo] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 m_shown.push_back({box->icon(), box->text()});
+                if (echo)
+                    std::cerr << (box->icon() == QMessageBox::Critical ? "error: " : "warning: ")
+                              << box->text().toStdString() << std::endl;
                 box->button(QMessageBox::Ok)->click();
             }
         });
@@ -85,5 +90,29 @@ TEST(VatRatesMessages, SaveKeepsTheChangeMarkWhenTheWriteFails) {
     EXPECT_FALSE(QApplication::overrideCursor());
 
     SetDialogResponder(nullptr);
+    fs::remove_all(dir);
+}
+
+TEST(VatRatesMessagesDeathTest, MissingFileEndsTheProgramWithCodeZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path dir = fs::temp_directory_path() / "zenfa-vat-missing-wtest";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ProgramState state;
+    state.Desk.DataFolder = dir.string() + "/";
+    EXPECT_EXIT(
+        {
+            MessageBoxWatcher watcher(true);
+            LoadVatRatesOrExit(state);
+        },
+        ::testing::ExitedWithCode(0),
+        "error: " + state.Desk.DataFolder + "ALIQUOTE.TXT\nNon trovo il file\n\nImpossibile proseguire.");
+
+    // With a valid file the table is filled and the program goes on.
+    std::ofstream(dir / "ALIQUOTE.TXT", std::ios::binary) << "22\r\n10\r\n";
+    MessageBoxWatcher watcher;
+    LoadVatRatesOrExit(state);
+    EXPECT_EQ(state.VatRateTable, (std::vector<std::string>{"22", "10"}));
+    EXPECT_TRUE(watcher.Shown().empty());
     fs::remove_all(dir);
 }
