@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "desk/invoice_store.h"
+#include "print/print_device.h"
 #include "settings/settings.h"
 
 // Program-wide state, made once at start-up by the invoice window and handed to every window
@@ -62,5 +64,6 @@ struct ProgramState {
     ::Settings Settings;                       // edited by the options window
     ::Settings SettingsAsRead;                 // as ZENFA.INI gave it, for the exit window
     InvoiceStore Invoices;                     // the registered invoices, fatture.dat
+    std::unique_ptr<PrintDevice> Printer;      // the one printer; made on first use (qt_printer_device.h)
     // Later subsystems add theirs: the invoice store, the settings and their copy as read.
 };

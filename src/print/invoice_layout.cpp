@@ -261,7 +261,9 @@ InvoicePrintResult PrintInvoice(PrintToolkit& page, const InvoiceModel& model,
     }
     DrawInvoicePage(page, model, input, settings);
     const PrintJobEnd end = page.EndPrintJob();
-    result.Outcome = end.Aborted ? InvoicePrintOutcome::Aborted : InvoicePrintOutcome::Printed;
+    result.Outcome = end.Aborted      ? InvoicePrintOutcome::Aborted
+                     : end.SendFailed ? InvoicePrintOutcome::Failed
+                                      : InvoicePrintOutcome::Printed;
     result.ShowTextCutMessage = end.ShowTextCutMessage();
     return result;
 }

@@ -6,8 +6,8 @@
 // Implementations:
 //   src/print/qt_printer_device.h  QPrinter on the default printer, or a PDF in the data folder
 //                                  when no printer is installed
-//   src/print/qt_image_device.h    a QImage (the logo preview), written with the printer device
-//                                  over the same QPainter canvas
+//   src/print/qt_image_device.h    a QImage (the logo preview); shares the QPainter drawing of
+//                                  the printer device (qt_painter_canvas.h)
 //   tests/print/recording_device.h records every call, with fixed metrics
 //
 // Coordinates are device pixels with the origin at the top-left corner of the printable area.
@@ -100,6 +100,14 @@ public:
     virtual bool Aborted() const = 0;
     virtual bool Printing() const = 0;
     virtual DeviceCaps Capabilities() const = 0;
+
+    // What is printed ("Fattura 00012-05"): the job's title, and the name of the PDF written
+    // where no printer is installed. Set before BeginDocument.
+    virtual void SetDocumentName(const std::string& name) { (void)name; }
+    // The PDF file the last job went to; empty when it went to a printer.
+    virtual std::string OutputFileName() const { return {}; }
+    // The last job was started but could not be sent (the printer or the file refused it).
+    virtual bool SendFailed() const { return false; }
 
     // The abort procedure: handles pending window events so that Esc or the close button can
     // abort the job. Devices call it themselves while a job is sent; layouts may call it too.

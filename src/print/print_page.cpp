@@ -53,9 +53,11 @@ bool PrintToolkit::BeginPrintJob(double unitsPerInch) {
 
 PrintJobEnd PrintToolkit::EndPrintJob() {
     PrintJobEnd end;
+    if (m_device.Printing()) {
+        m_device.EndDocument();
+        end.SendFailed = m_device.SendFailed();
+    }
     end.Aborted = m_device.Aborted();
-    if (m_device.Printing()) m_device.EndDocument();
-    end.Aborted = end.Aborted || m_device.Aborted();
     if (m_page) end.TextCut = m_page->TextCut;
     m_page.reset();
     return end;

@@ -56,8 +56,9 @@ struct DevicePoint {
 struct PrintJobEnd {
     bool TextCut = false;  // some cell or field text was shortened
     bool Aborted = false;  // the user stopped the job: nothing more was printed
-    // A cut on a page the user chose not to print is not worth a message.
-    bool ShowTextCutMessage() const { return TextCut && !Aborted; }
+    bool SendFailed = false;  // the page could not be sent (the caller shows kPrinterErrorMessage)
+    // A cut on a page that was not printed is not worth a message.
+    bool ShowTextCutMessage() const { return TextCut && !Aborted && !SendFailed; }
 };
 
 class PrintToolkit {

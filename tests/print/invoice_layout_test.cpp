@@ -328,19 +328,21 @@ TEST_F(InvoiceLayout, LongClientNameIsCutAndReportedOnce) {
 TEST_F(InvoiceLayout, RunOutcomes) {
     struct Case {
         const char* name;
-        bool busy, refuse, abortWhileSending;
+        bool busy, refuse, abortWhileSending, failOnSend;
         InvoicePrintOutcome outcome;
         int sent;
     } cases[] = {
-        {"printed", false, false, false, InvoicePrintOutcome::Printed, 1},
-        {"busy", true, false, false, InvoicePrintOutcome::Busy, 0},
-        {"refused", false, true, false, InvoicePrintOutcome::Failed, 0},
-        {"aborted", false, false, true, InvoicePrintOutcome::Aborted, 0},
+        {"printed", false, false, false, false, InvoicePrintOutcome::Printed, 1},
+        {"busy", true, false, false, false, InvoicePrintOutcome::Busy, 0},
+        {"refused", false, true, false, false, InvoicePrintOutcome::Failed, 0},
+        {"aborted", false, false, true, false, InvoicePrintOutcome::Aborted, 0},
+        {"not sent", false, false, false, true, InvoicePrintOutcome::Failed, 0},
     };
     for (const Case& c : cases) {
         RecordingDevice d;
         PrintToolkit p(d);
         d.refuseToStart = c.refuse;
+        d.failOnSend = c.failOnSend;
         if (c.busy) { ASSERT_TRUE(d.BeginDocument()); }
         if (c.abortWhileSending) d.onEvents = [&] { d.Abort(); };
         input.Client.Name = std::string(70, 'N');  // a cut, which an aborted run keeps quiet

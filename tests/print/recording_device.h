@@ -27,6 +27,7 @@ public:
 
     DeviceCaps caps{2400, 3300, 300, 300};  // 203.2 x 279.4 mm at 300 pixels per inch
     bool refuseToStart = false;
+    bool failOnSend = false;  // the page cannot be sent at EndDocument
     // Runs on every ProcessPendingEvents; a test aborts from here as Esc would.
     std::function<void()> onEvents;
 
@@ -44,6 +45,7 @@ public:
         if (refuseToStart || m_printing) return false;
         m_printing = true;
         m_aborted = false;
+        m_sendFailed = false;
         m_pen = {};
         m_brush = {};
         m_font = {};
@@ -54,11 +56,13 @@ public:
         if (!m_printing) return;
         ProcessPendingEvents();
         m_printing = false;
-        if (m_aborted)
+        m_sendFailed = failOnSend && !m_aborted;
+        if (m_aborted || m_sendFailed)
             ++documentsDiscarded;
         else
             ++documentsSent;
     }
+    bool SendFailed() const override { return m_sendFailed; }
     void NewPage() override { ProcessPendingEvents(); }
     void Abort() override {
         if (m_printing) m_aborted = true;
@@ -132,6 +136,7 @@ private:
 
     bool m_printing = false;
     bool m_aborted = false;
+    bool m_sendFailed = false;
     DevicePen m_pen;
     DeviceBrush m_brush;
     DeviceFont m_font;

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include <QPoint>
+
+#include "print/print_device.h"
+
+class QBuffer;
+class QPainter;
+class QPagedPaintDevice;
+class QPdfWriter;
+class QPrinter;
+struct ProgramState;
+
+// The program's printer: QPrinter on the system's default printer or, where no printer is
+// installed, a PDF file in the data folder named after the document.
+//
+// A job's drawing is kept until EndDocument and only then sent, page by page, handling pending
+// window events between the steps: that is where Esc or the close button can abort the job,
+// and an aborted job sends nothing more (a PDF is then not written at all).
+class QtPrinterDevice : public PrintDevice {
+public:
+    enum class Output { DefaultPrinter, Pdf };  // DefaultPrinter falls back to Pdf
+    explicit QtPrinterDevice(std::string dataFolder, Output output = Output::DefaultPrinter);
+    ~QtPrinterDevice() override;
+
+    void SetOrientation(PageOrientation orientation) override { m_orientation = orientation; }
+    void SetDocumentName(const std::string& name) override { m_documentName = name; }
+    std::string OutputFileName() const override { return m_outputFile; }
+    bool SendFailed() const override { return m_sendFailed; }
+
+    bool BeginDocument() override;
+    void EndDocument() override;
+    void NewPage() override;
+    void Abort() override;
+    bool Aborted() const override { return m_aborted; }
+    bool Printing() const override { return m_printing; }
+    DeviceCaps Capabilities() const override;
+    void ProcessPendingEvents() override;
+
+    void SetPen(const DevicePen& pen) override { m_pen = pen; }
+    DevicePen Pen() const override { return m_pen; }
+    void SetBrush(const DeviceBrush& brush) override { m_brush = brush; }
+    DeviceBrush Brush() const override { return m_brush; }
+    void SetFont(const DeviceFont& font) override { m_font = font; }
+    DeviceFont Font() const override { return m_font; }
+
+    void MoveTo(int x, int y) override { m_position = {x, y}; }
+    void LineTo(int x, int y) override;
+    void Rectangle(const DeviceRect& rect) override;
+    void FillRect(const DeviceRect& rect) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    TextSize TextExtent(const std::string& text) const override;
+    void StretchDraw(const DeviceRect& rect, const DevicePicture& picture) override;
+
+    static bool PrinterInstalled();
+
+private:
+    using Step = std::function<void(QPainter&)>;
+
+    bool OpenPrinter();
+    bool OpenPdf();
+    void Record(Step step);
+    bool SendPages();
+    void CloseJob();
+
+    std::string m_dataFolder;
+    Output m_output;
+    PageOrientation m_orientation = PageOrientation::Portrait;
+    std::string m_documentName;
+    std::string m_pdfPath;
+    std::string m_outputFile;
+
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QBuffer> m_pdfBytes;
+    std::unique_ptr<QPdfWriter> m_pdf;
+    QPagedPaintDevice* m_target = nullptr;
+    std::vector<std::vector<Step>> m_pages;
+
+    bool m_printing = false;
+    bool m_aborted = false;
+    bool m_sendFailed = false;
+    DevicePen m_pen;
+    DeviceBrush m_brush;
+    DeviceFont m_font;
+    QPoint m_position;
+};
+
+// The one printer of the program, made on first use.
+PrintDevice& ProgramPrinter(ProgramState& state);
