@@ -11,7 +11,7 @@
 namespace {
 
 const char* const kLineHeaders[kLineGridCols] = {"Q.t\xE0", "Codice", "Descrizione",
-                                                 "Prezzo", "Iva",   "Importo"};
+                                                 "Prezzo",  "Iva",    "Importo"};
 const char* const kVatHeaders[kVatGridCols] = {"Imponibile", "Iva", "Imposta"};
 
 // A typed number that counts as a quantity, price or amount.
@@ -57,40 +57,41 @@ void InvoiceModel::sgDesSetEditText(int col, int row) {
     if (!IsLineRow(row)) return;
     LineValues& line = m_lineValues[row];
     switch (col) {
-    case kColVat:
-        RecalcSummaryAndTotals();
-        return;
-    case kColQuantity:
-    case kColPrice: {
-        if (auto v = PositiveNumber(m_lines.Cell(col, row))) {
-            (col == kColQuantity ? line.Quantity : line.Price) = RoundToReal48(*v);
-            RecalcLine(row);
-        } else {
-            // The last accepted quantity and price stay, so correcting the typo restores the line.
-            m_lines.SetCell(kColAmount, row, "");
-            line.Amount = 0;
+        case kColVat:
             RecalcSummaryAndTotals();
+            return;
+        case kColQuantity:
+        case kColPrice: {
+            if (auto v = PositiveNumber(m_lines.Cell(col, row))) {
+                (col == kColQuantity ? line.Quantity : line.Price) = RoundToReal48(*v);
+                RecalcLine(row);
+            } else {
+                // The last accepted quantity and price stay, so correcting the typo restores the
+                // line.
+                m_lines.SetCell(kColAmount, row, "");
+                line.Amount = 0;
+                RecalcSummaryAndTotals();
+            }
+            return;
         }
-        return;
-    }
-    case kColAmount: {
-        if (auto v = PositiveNumber(m_lines.Cell(kColAmount, row))) {
-            // A typed amount is a single unit at that price; the amount cell keeps the typing.
-            m_lines.SetCell(kColQuantity, row, "1");
-            m_lines.SetCell(kColPrice, row, m_lines.Cell(kColAmount, row));
-            line.Quantity = 1;
-            line.Price = RoundToReal48(*v);
-            line.Amount = line.Price;
-        } else {
-            m_lines.SetCell(kColQuantity, row, "");
-            m_lines.SetCell(kColPrice, row, "");
-            line = LineValues{};
+        case kColAmount: {
+            if (auto v = PositiveNumber(m_lines.Cell(kColAmount, row))) {
+                // A typed amount is a single unit at that price; the amount cell keeps the typing.
+                m_lines.SetCell(kColQuantity, row, "1");
+                m_lines.SetCell(kColPrice, row, m_lines.Cell(kColAmount, row));
+                line.Quantity = 1;
+                line.Price = RoundToReal48(*v);
+                line.Amount = line.Price;
+            } else {
+                m_lines.SetCell(kColQuantity, row, "");
+                m_lines.SetCell(kColPrice, row, "");
+                line = LineValues{};
+            }
+            RecalcSummaryAndTotals();
+            return;
         }
-        RecalcSummaryAndTotals();
-        return;
-    }
-    default:
-        return;  // code and description carry no numbers
+        default:
+            return;  // code and description carry no numbers
     }
 }
 
@@ -100,7 +101,8 @@ void InvoiceModel::ReadLineNumbers(int row) {
     if (!quantity) return;
     LineValues& line = m_lineValues[row];
     line.Quantity = RoundToReal48(*quantity);
-    if (auto price = PositiveNumber(m_lines.Cell(kColPrice, row))) line.Price = RoundToReal48(*price);
+    if (auto price = PositiveNumber(m_lines.Cell(kColPrice, row)))
+        line.Price = RoundToReal48(*price);
 }
 
 void InvoiceModel::RecalcLine(int row) {

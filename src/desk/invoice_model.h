@@ -91,7 +91,7 @@ struct TotalFieldTexts {
 };
 
 class InvoiceModel {
-public:
+  public:
     // rateTable is the program's VatRateTable; it is read, never changed, and must outlive
     // the model.
     explicit InvoiceModel(const std::vector<std::string>& rateTable);
@@ -131,7 +131,7 @@ public:
     // Empties the lines, the VAT rows, the down payment and every total; clears InvoicePrinted.
     void ClearInvoice(DeskState& desk);
 
-private:
+  private:
     int RateCount() const;
     bool IsLineRow(int row) const { return row >= kFirstLineRow && row <= kLastLineRow; }
     void SetLineAmount(int row, double amount);

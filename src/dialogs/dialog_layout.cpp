@@ -4,7 +4,9 @@
 
 namespace {
 
-bool Has(const std::string& letters, char c) { return letters.find(c) != std::string::npos; }
+bool Has(const std::string& letters, char c) {
+    return letters.find(c) != std::string::npos;
+}
 
 constexpr char kButtonLetters[kDialogButtonCount] = {'O', 'S', 'N', 'A'};
 

@@ -13,22 +13,22 @@ inline constexpr int kDialogButtonCount = 4;
 
 inline constexpr int kDialogIconWidth = 32;
 inline constexpr int kDialogGap = kDialogIconWidth / 8;
-inline constexpr int kDialogLeftEdge = 52;       // texts are measured from here
-inline constexpr int kDialogButtonsLeft = 52;    // the button row starts here
+inline constexpr int kDialogLeftEdge = 52;     // texts are measured from here
+inline constexpr int kDialogButtonsLeft = 52;  // the button row starts here
 inline constexpr int kDialogButtonTop = 6;
 inline constexpr int kDialogButtonWidth = 89;
 inline constexpr int kDialogButtonHeight = 28;
 inline constexpr int kDialogIconLeft = 8;
 inline constexpr int kDialogIconTop = 6;
-inline constexpr int kDialogLabelLeft = 55;      // the labels sit a little right of LeftEdge
+inline constexpr int kDialogLabelLeft = 55;  // the labels sit a little right of LeftEdge
 inline constexpr int kDialogHeadingTop = 56;
 inline constexpr const char* kDialogNoteRule = "_______";
 
 // Texts are measured by the caller's font; a text's line breaks are "\n".
 struct DialogMetrics {
-    std::function<int(const std::string&)> captionWidth;       // caption bar font
-    std::function<int(const std::string&)> headingWidth;       // bold, widest line
-    std::function<int(const std::string&)> headingHeight;      // bold, all lines
+    std::function<int(const std::string&)> captionWidth;              // caption bar font
+    std::function<int(const std::string&)> headingWidth;              // bold, widest line
+    std::function<int(const std::string&)> headingHeight;             // bold, all lines
     std::function<int(const std::string&, int width)> wrappedHeight;  // regular, word-wrapped
     int frameHeight = 0;  // window height minus client height
     int screenWidth = 0;

@@ -1,6 +1,5 @@
 #include "dialogs/dialoghi.h"
 
-#include <algorithm>
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -9,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <algorithm>
 
 #include "common/qt_text.h"
 #include "desk/program_state.h"
@@ -38,12 +38,14 @@ constexpr int kCloseBoxResult = 2;
 
 // icoInfo, icoDomanda, icoEsclama, icoStop, in the order of TfrmDlg::m_icons.
 const QStyle::StandardPixmap kIconPixmaps[4] = {
-    QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxQuestion,
-    QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical};
+    QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxQuestion, QStyle::SP_MessageBoxWarning,
+    QStyle::SP_MessageBoxCritical};
 const char* const kIconNames[4] = {"icoInfo", "icoDomanda", "icoEsclama", "icoStop"};
 const char* const kButtonNames[kDialogButtonCount] = {"bbOk", "bbSi", "bbNo", "bbAnnulla"};
 
-QString FromUtf8(const std::string& s) { return QString::fromStdString(s); }
+QString FromUtf8(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QLabel* MakeTextLabel(QWidget* parent, const char* name, bool wrapped) {
     auto* label = new QLabel(parent);
@@ -58,13 +60,16 @@ QLabel* MakeTextLabel(QWidget* parent, const char* name, bool wrapped) {
 
 }  // namespace
 
-void SetDialogResponder(DialogResponder responder) { Responder() = std::move(responder); }
+void SetDialogResponder(DialogResponder responder) {
+    Responder() = std::move(responder);
+}
 
 int ShowDialog(const QString& caption, const QString& icons, const QString& buttons,
                const QString& focusButton, const QString& heading, const QString& message,
                const QString& note) {
     if (Responder())
-        return Responder()(DialogCall{caption, icons, buttons, focusButton, heading, message, note});
+        return Responder()(
+            DialogCall{caption, icons, buttons, focusButton, heading, message, note});
     // Without a widget application nothing can be shown; Annulla is the answer that commits
     // to nothing.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return kCloseBoxResult;
@@ -98,7 +103,9 @@ TfrmDlg::~TfrmDlg() {
     if (m_state && m_state->Windows.Dlg == this) m_state->Windows.Dlg = nullptr;
 }
 
-TfrmDlg* TfrmDlg::Instance() { return g_instance; }
+TfrmDlg* TfrmDlg::Instance() {
+    return g_instance;
+}
 
 void TfrmDlg::BuildControls() {
     setObjectName("frmDlg");
@@ -115,8 +122,8 @@ void TfrmDlg::BuildControls() {
         m_icons[i] = icon;
     }
     for (int b = 0; b < kDialogButtonCount; ++b) {
-        auto* button = new QPushButton(style()->standardIcon(kButtons[b].glyph),
-                                       kButtons[b].caption, this);
+        auto* button =
+            new QPushButton(style()->standardIcon(kButtons[b].glyph), kButtons[b].caption, this);
         button->setObjectName(kButtonNames[b]);
         button->setAutoDefault(true);
         button->setGeometry(kDialogButtonsLeft, kDialogButtonTop, kDialogButtonWidth,
@@ -149,7 +156,9 @@ void TfrmDlg::Prepare(const QString& caption, const QString& icons, const QStrin
     const QFontMetrics bold(m_lblTestata->font());
     const QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
     DialogMetrics metrics;
-    metrics.captionWidth = [&](const std::string& t) { return regular.horizontalAdvance(FromUtf8(t)); };
+    metrics.captionWidth = [&](const std::string& t) {
+        return regular.horizontalAdvance(FromUtf8(t));
+    };
     metrics.headingWidth = [&](const std::string& t) {
         int widest = 0;
         for (const QString& line : FromUtf8(t).split('\n'))
@@ -208,7 +217,9 @@ int TfrmDlg::Run() {
     return result == QDialog::Rejected ? kCloseBoxResult : result;
 }
 
-void TfrmDlg::reject() { done(kCloseBoxResult); }
+void TfrmDlg::reject() {
+    done(kCloseBoxResult);
+}
 
 void TfrmDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
-#include <functional>
 #include <QDialog>
 #include <QString>
+#include <array>
+#include <functional>
 
 #include "dialogs/dialog_request.h"
 
@@ -35,7 +35,7 @@ void SetDialogResponder(DialogResponder responder);
 // ShowDialog call; ShowDialog makes it itself if nobody did.
 class TfrmDlg : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfrmDlg(QWidget* parent = nullptr);
     explicit TfrmDlg(ProgramState& state, QWidget* parent = nullptr);
     ~TfrmDlg() override;
@@ -59,20 +59,20 @@ public:
     QPushButton* bbAnnulla() const { return m_buttons[3]; }
     QPushButton* EscapeButton() const { return m_escapeButton; }
 
-public slots:
+  public slots:
     void reject() override;  // the close box and Alt+F4
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void BuildControls();
     void Apply(const DialogLayout& layout);
     int FrameHeight() const;
 
     ProgramState* m_state = nullptr;
-    int m_frameHeight = 0;  // window height minus client height, once seen framed
+    int m_frameHeight = 0;             // window height minus client height, once seen framed
     std::array<QLabel*, 4> m_icons{};  // icoInfo, icoDomanda, icoEsclama, icoStop
     std::array<QPushButton*, 4> m_buttons{};
     QPushButton* m_escapeButton = nullptr;

@@ -1,8 +1,8 @@
 #include "masterdata/qt_vat_rates_messages.h"
 
-#include <cstdlib>
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdlib>
 
 #include "common/qt_text.h"
 #include "desk/program_state.h"
@@ -18,7 +18,7 @@ QString MessageBoxText(const std::string& ansi) {
 }
 
 class HourglassCursor {
-public:
+  public:
     HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
     HourglassCursor(const HourglassCursor&) = delete;
@@ -30,9 +30,9 @@ public:
 bool ShowVatRatesMessages(const VatRatesReadResult& result, QWidget* parent) {
     const QString title = QApplication::applicationDisplayName();
     for (const VatRatesMessage& m : result.messages) {
-        QMessageBox box(m.kind == VatRatesMessageKind::Error ? QMessageBox::Critical
-                                                             : QMessageBox::Warning,
-                        title, MessageBoxText(m.text), QMessageBox::Ok, parent);
+        QMessageBox box(
+            m.kind == VatRatesMessageKind::Error ? QMessageBox::Critical : QMessageBox::Warning,
+            title, MessageBoxText(m.text), QMessageBox::Ok, parent);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }
@@ -51,7 +51,9 @@ bool SaveVatRates(ProgramState& state) {
         HourglassCursor hourglass;
         written = WriteVatRates(state.Desk.DataFolder, state.VatRateTable);
     }
-    if (written) state.Settings.AliquoteCambiate = false;
-    else ShowDialog(VatRatesWriteFailedMessage(state.Desk.DataFolder));
+    if (written)
+        state.Settings.AliquoteCambiate = false;
+    else
+        ShowDialog(VatRatesWriteFailedMessage(state.Desk.DataFolder));
     return written;
 }

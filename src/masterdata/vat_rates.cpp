@@ -15,7 +15,9 @@ const char* const kTooMany = "TROPPE ALIQUOTE\r9 (nove) previste";
 const char* const kNoValidRate = "Nessuna aliquota valida\r\rImpossibile proseguire.";
 const char* const kNoMemory = "Memoria insufficiente.";
 
-std::string RatesFileName(const std::string& dataFolder) { return dataFolder + kVatRatesFileName; }
+std::string RatesFileName(const std::string& dataFolder) {
+    return dataFolder + kVatRatesFileName;
+}
 
 // Lines as a text-file reader sees them: CR LF, LF or a lone CR ends a line, and a final
 // line break does not start another line.
@@ -68,9 +70,9 @@ VatRatesReadResult ParseVatRates(std::string_view bytes, const std::string& file
             if (IsValidVatRate(line)) {
                 result.rates.push_back(line);
             } else {
-                result.messages.push_back(
-                    {VatRatesMessageKind::Warning, fileName + "\rErrore nel file.\r\rRiga: " +
-                                                       std::to_string(i + 1) + "\rValore: " + line});
+                result.messages.push_back({VatRatesMessageKind::Warning,
+                                           fileName + "\rErrore nel file.\r\rRiga: " +
+                                               std::to_string(i + 1) + "\rValore: " + line});
             }
         }
     } catch (const std::bad_alloc&) {
@@ -100,7 +102,12 @@ bool WriteVatRates(const std::string& dataFolder, const std::vector<std::string>
 }
 
 DialogRequest VatRatesWriteFailedMessage(const std::string& dataFolder) {
-    return {"Zenfa Aliquote", "!", "O", "O", RatesFileName(dataFolder), "Errore scrivendo il file.",
+    return {"Zenfa Aliquote",
+            "!",
+            "O",
+            "O",
+            RatesFileName(dataFolder),
+            "Errore scrivendo il file.",
             ""};
 }
 
@@ -121,13 +128,12 @@ RateEditResult sgAliSetEditText(TextGrid& grid, int col, int row, bool& ratesPag
     auto v = ParseNumber(value);
     if (v && InRange(*v, kTypedRateMax, true)) return result;
     if (value.find(',') != std::string::npos) {
-        result.message =
-            DialogRequest{"Zenfa", "I", "O", "O", "Usa il punto per i decimali:",
-                          "\"12.7\", \"0.5\", etc", ""};
+        result.message = DialogRequest{
+            "Zenfa", "I", "O", "O", "Usa il punto per i decimali:", "\"12.7\", \"0.5\", etc", ""};
         return result;
     }
-    result.message = DialogRequest{"Zenfa", "!", "O", "O", "Errore",
-                                   "Solo valori positivi da 0 a 99.9", ""};
+    result.message =
+        DialogRequest{"Zenfa", "!", "O", "O", "Errore", "Solo valori positivi da 0 a 99.9", ""};
     result.cellText.pop_back();
     grid.SetCell(col, row, result.cellText);
     return result;

@@ -34,6 +34,7 @@ TEST(InvoiceModel, TotalsFollowTheTypedLines) {
         std::string downPayment;
         std::string amountCell;  // row 1
         TotalFieldTexts totals;
+        // clang-format off
     } cases[] = {
         {"two at 10.5 and 20%", {"20", "10", "4"},
          {{0, 1, "2"}, {3, 1, "10.5"}, {4, 1, "20"}}, "5",
@@ -68,6 +69,7 @@ TEST(InvoiceModel, TotalsFollowTheTypedLines) {
           {0, 7, "1"}, {3, 7, "100"}, {4, 7, "22"}}, "",
          "1'234.50", {"1'336.00", "293.74", "1'629.74", "1'629.74"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InvoiceModel model(c.rates);
@@ -85,8 +87,8 @@ TEST(InvoiceModel, VatSummaryRowsBelongToTheirRates) {
     ASSERT_EQ(model.VatSummary().RowCount(), 4);
     EXPECT_EQ(VatRow(model, 0), (std::vector<std::string>{"Imponibile", "Iva", "Imposta"}));
 
-    Apply(model, {{0, 1, "2"}, {3, 1, "10.5"}, {4, 1, "20"},
-                  {0, 2, "1"}, {3, 2, "7"}, {4, 2, "0"}});
+    Apply(model,
+          {{0, 1, "2"}, {3, 1, "10.5"}, {4, 1, "20"}, {0, 2, "1"}, {3, 2, "7"}, {4, 2, "0"}});
     EXPECT_EQ(VatRow(model, 1), (std::vector<std::string>{"21.00", "20", "4.20"}));
     EXPECT_EQ(VatRow(model, 2), kEmptyVatRow);  // 10% is used by no line
     EXPECT_EQ(VatRow(model, 3), (std::vector<std::string>{"7.00", "NI", ".00"}));
@@ -249,6 +251,7 @@ TEST(InvoiceModel, ConvertedAmounts) {
         bool lire;
         double rate;
         const char* shown;
+        // clang-format off
     } cases[] = {
         {"1'000'000.00", true, 1936.27, "Euro 516.46"},
         {"100.00", false, 1936.27, "Lit. 193627"},
@@ -262,6 +265,7 @@ TEST(InvoiceModel, ConvertedAmounts) {
         {"0.75", false, 2, "Lit. 2"},
         {"1.25", false, 2, "Lit. 2"},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(ShowConvertedAmount(c.text, c.lire, c.rate), c.shown) << c.text;
 }

@@ -1,18 +1,22 @@
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 
 #include "dialogs/dialog_layout.h"
 
 namespace {
 
-int Lines(const std::string& t) { return 1 + static_cast<int>(std::count(t.begin(), t.end(), '\n')); }
+int Lines(const std::string& t) {
+    return 1 + static_cast<int>(std::count(t.begin(), t.end(), '\n'));
+}
 
 int WidestLine(const std::string& t, int charWidth) {
     int widest = 0, current = 0;
     for (char c : t) {
-        if (c == '\n') current = 0;
-        else widest = std::max(widest, current += charWidth);
+        if (c == '\n')
+            current = 0;
+        else
+            widest = std::max(widest, current += charWidth);
     }
     return widest;
 }
@@ -44,8 +48,8 @@ DialogMetrics FixedMetrics(int screenWidth, int frameHeight = 25) {
 }
 
 DialogLayout Layout(const std::string& buttons, const std::string& focus,
-                    const std::string& heading, const std::string& message,
-                    const std::string& note, int screenWidth, const std::string& caption = "Zenfa") {
+                    const std::string& heading, const std::string& message, const std::string& note,
+                    int screenWidth, const std::string& caption = "Zenfa") {
     return LayoutDialog(caption, "!", buttons, focus, heading, message, note,
                         FixedMetrics(screenWidth));
 }
@@ -60,6 +64,7 @@ TEST(DialogLayout, WidthFromButtonsScreenCaptionAndHeading) {
         std::string buttons, caption, heading;
         int screenWidth;
         int clientWidth;
+        // clang-format off
     } cases[] = {
         {"one OK on a 640 screen takes a third", "O", "Zenfa", "", 640, 213},
         {"one OK without a screen needs its row", "O", "Zenfa", "", 0, 149},
@@ -70,6 +75,7 @@ TEST(DialogLayout, WidthFromButtonsScreenCaptionAndHeading) {
         {"heading wider than the row", "SNA", "Zenfa", wideHeading, 640, 52 + 480 + 8},
         {"heading narrower than the row", "SNA", "Zenfa", "Salvare?", 640, 335},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Layout(c.buttons, "O", c.heading, "", "", c.screenWidth, c.caption).clientWidth,
@@ -92,6 +98,7 @@ TEST(DialogLayout, FocusAndEscapeButtons) {
     struct Case {
         std::string buttons, focus;
         int focusButton, escapeButton;
+        // clang-format off
     } cases[] = {
         {"O", "O", 0, 0},
         {"SN", "N", 2, 2},
@@ -100,6 +107,7 @@ TEST(DialogLayout, FocusAndEscapeButtons) {
         {"SN", "A", -1, -1},   // names a hidden button
         {"SNA", "SN", -1, -1}, // the focus letter is the whole text
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buttons + "/" + c.focus);
         const DialogLayout d = Layout(c.buttons, c.focus, "", "", "", 640);
@@ -123,7 +131,8 @@ TEST(DialogLayout, TextsStackUnderTheButtons) {
     EXPECT_FALSE(bare.headingShown || bare.messageShown || bare.noteShown);
 
     // Width 213 leaves 153 pixels of text, 30 characters a line.
-    const DialogLayout d = Layout("O", "O", "Titolo\rsu due righe", std::string(45, 'm'), "Nota", 640);
+    const DialogLayout d =
+        Layout("O", "O", "Titolo\rsu due righe", std::string(45, 'm'), "Nota", 640);
     EXPECT_EQ(d.headingText, "Titolo\nsu due righe");
     EXPECT_EQ(d.heading, (DialogRect{55, 56, 72, 26}));
     EXPECT_EQ(d.message, (DialogRect{55, 56 + 26 + 8, 153, 26}));
@@ -150,8 +159,10 @@ TEST(DialogLayout, LineBreaks) {
     struct Case {
         const char* in;
         const char* out;
+        // clang-format off
     } cases[] = {
         {"a\rb", "a\nb"}, {"a\r\rb", "a\n\nb"}, {"a\r\nb", "a\nb"}, {"a\nb", "a\nb"}, {"&", "&"},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(DialogLineBreaks(c.in), c.out) << c.in;
 }

@@ -1,11 +1,11 @@
-#include <functional>
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QKeyEvent>
 #include <QTimer>
+#include <functional>
 
 #include "dialogs/dialoghi.h"
 
@@ -42,7 +42,7 @@ void PressKey(TfrmDlg* dlg, Qt::Key key) {
 }
 
 class DialogWindow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { SetDialogResponder(nullptr); }
     TfrmDlg m_dlg;
 };
@@ -56,6 +56,7 @@ TEST_F(DialogWindow, KeysAndCloseBoxAnswer) {
         std::function<void(TfrmDlg*)> drive;
         int answer;
         bool stillOpenAfterKeys;
+        // clang-format off
     } cases[] = {
         {"SN/N Enter", "SN", "N", [](TfrmDlg* d) { PressKey(d, Qt::Key_Return); }, 7, false},
         {"SN/N Escape", "SN", "N", [](TfrmDlg* d) { PressKey(d, Qt::Key_Escape); }, 7, false},
@@ -66,6 +67,7 @@ TEST_F(DialogWindow, KeysAndCloseBoxAnswer) {
         {"O Escape", "O", "O", [](TfrmDlg* d) { PressKey(d, Qt::Key_Escape); }, 1, false},
         {"SNA/S click NO", "SNA", "S", [](TfrmDlg* d) { d->bbNo()->click(); }, 7, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const RunResult r = RunDialog(c.buttons, c.focus, c.drive);
@@ -75,7 +77,8 @@ TEST_F(DialogWindow, KeysAndCloseBoxAnswer) {
 }
 
 TEST_F(DialogWindow, EachCallSetsEverythingAgain) {
-    m_dlg.Prepare("Zenfa: Articoli", "?", "SNA", "A", "Titolo", "Tom & Jerry\rseconda riga", "piano");
+    m_dlg.Prepare("Zenfa: Articoli", "?", "SNA", "A", "Titolo", "Tom & Jerry\rseconda riga",
+                  "piano");
     EXPECT_EQ(m_dlg.windowTitle(), "Zenfa: Articoli");
     EXPECT_TRUE(m_dlg.bbOk()->isHidden());
     EXPECT_FALSE(m_dlg.bbAnnulla()->isHidden());

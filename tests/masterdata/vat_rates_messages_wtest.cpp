@@ -1,11 +1,11 @@
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
@@ -24,7 +24,7 @@ struct ShownBox {
 
 // Answers every message box that comes up with OK, noting what it showed.
 class MessageBoxWatcher {
-public:
+  public:
     // echo: also write each text to stderr, for a child process that ends before returning.
     explicit MessageBoxWatcher(bool echo = false) {
         QObject::connect(&m_timer, &QTimer::timeout, [this, echo] {
@@ -40,7 +40,7 @@ public:
     }
     const std::vector<ShownBox>& Shown() const { return m_shown; }
 
-private:
+  private:
     QTimer m_timer;
     std::vector<ShownBox> m_shown;
 };
@@ -51,10 +51,11 @@ TEST(VatRatesMessages, WarningsThenTheFatalError) {
     const VatRatesReadResult bad = ParseVatRates("20,5\r\n", "/d/ALIQUOTE.TXT");
     MessageBoxWatcher watcher;
     EXPECT_FALSE(ShowVatRatesMessages(bad));
-    EXPECT_EQ(watcher.Shown(),
-              (std::vector<ShownBox>{
-                  {QMessageBox::Warning, "/d/ALIQUOTE.TXT\nErrore nel file.\n\nRiga: 1\nValore: 20,5"},
-                  {QMessageBox::Critical, "Nessuna aliquota valida\n\nImpossibile proseguire."}}));
+    EXPECT_EQ(
+        watcher.Shown(),
+        (std::vector<ShownBox>{
+            {QMessageBox::Warning, "/d/ALIQUOTE.TXT\nErrore nel file.\n\nRiga: 1\nValore: 20,5"},
+            {QMessageBox::Critical, "Nessuna aliquota valida\n\nImpossibile proseguire."}}));
 
     MessageBoxWatcher quiet;
     EXPECT_TRUE(ShowVatRatesMessages(ParseVatRates("22\r\n", "/d/ALIQUOTE.TXT")));
@@ -106,7 +107,8 @@ TEST(VatRatesMessagesDeathTest, MissingFileEndsTheProgramWithCodeZero) {
             LoadVatRatesOrExit(state);
         },
         ::testing::ExitedWithCode(0),
-        "error: " + state.Desk.DataFolder + "ALIQUOTE.TXT\nNon trovo il file\n\nImpossibile proseguire.");
+        "error: " + state.Desk.DataFolder +
+            "ALIQUOTE.TXT\nNon trovo il file\n\nImpossibile proseguire.");
 
     // With a valid file the table is filled and the program goes on.
     std::ofstream(dir / "ALIQUOTE.TXT", std::ios::binary) << "22\r\n10\r\n";

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -17,7 +17,7 @@ constexpr VatRatesMessageKind kWarning = VatRatesMessageKind::Warning;
 constexpr VatRatesMessageKind kError = VatRatesMessageKind::Error;
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         m_path = fs::temp_directory_path() /
                  ("zenfa-vat-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
@@ -31,7 +31,7 @@ public:
         std::ofstream(m_path / name, std::ios::binary) << bytes;
     }
 
-private:
+  private:
     fs::path m_path;
 };
 
@@ -57,6 +57,7 @@ TEST(VatRatesFile, ParsesLinesWithTheirMessages) {
         Strings rates;
         std::vector<VatRatesMessage> messages;
         bool fatal;
+        // clang-format off
     } cases[] = {
         {"three rates", "20\r\n10\r\n4\r\n", {"20", "10", "4"}, {}, false},
         {"last line without its break", "20\r\n12.7", {"20", "12.7"}, {}, false},
@@ -80,6 +81,7 @@ TEST(VatRatesFile, ParsesLinesWithTheirMessages) {
          {{kWarning, BadLine(1, std::string("\0\xff\x01", 3))}, {kWarning, BadLine(2, "\x80")},
           kNoValidRate}, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const VatRatesReadResult r = ParseVatRates(c.bytes, kFile);
@@ -94,9 +96,10 @@ TEST(VatRatesFile, MissingOrUnreadableFileIsFatal) {
     VatRatesReadResult missing = ReadVatRates(dir.Folder());
     EXPECT_TRUE(missing.fatal);
     ASSERT_EQ(missing.messages.size(), 1u);
-    EXPECT_EQ(missing.messages[0],
-              (VatRatesMessage{kError, dir.Folder() +
-                                           "ALIQUOTE.TXT\rNon trovo il file\r\rImpossibile proseguire."}));
+    EXPECT_EQ(
+        missing.messages[0],
+        (VatRatesMessage{
+            kError, dir.Folder() + "ALIQUOTE.TXT\rNon trovo il file\r\rImpossibile proseguire."}));
 
     // There, but every read fails (reading address 0 of a process's memory is an I/O error,
     // which holds even for root, unlike file permissions).
@@ -162,14 +165,15 @@ TEST(VatRateGrid, ShowVatRatesNumbersTheUsedRows) {
 }
 
 TEST(VatRateGrid, TypedRateChecks) {
-    const DialogRequest kDecimalPoint = {"Zenfa", "I", "O", "O", "Usa il punto per i decimali:",
-                                         "\"12.7\", \"0.5\", etc", ""};
-    const DialogRequest kOutOfRange = {"Zenfa", "!", "O", "O", "Errore",
-                                       "Solo valori positivi da 0 a 99.9", ""};
+    const DialogRequest kDecimalPoint = {
+        "Zenfa", "I", "O", "O", "Usa il punto per i decimali:", "\"12.7\", \"0.5\", etc", ""};
+    const DialogRequest kOutOfRange = {
+        "Zenfa", "!", "O", "O", "Errore", "Solo valori positivi da 0 a 99.9", ""};
     struct Case {
         std::string typed;
         std::optional<DialogRequest> message;
         std::string cellAfter;
+        // clang-format off
     } cases[] = {
         {"12.7", std::nullopt, "12.7"},
         {"", std::nullopt, ""},
@@ -182,6 +186,7 @@ TEST(VatRateGrid, TypedRateChecks) {
         {"-", kOutOfRange, ""},
         {"1x", kOutOfRange, "1"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         TextGrid g(kRateGridCols, kRateGridRows);
@@ -201,8 +206,8 @@ TEST(VatRateGrid, RebuildDropsInvalidAndEmptyRowsAndMovedRowsKeepTheirOrder) {
     bool changed = false;
     sgAliRowMoved(g, 3, 0, changed);  // drag "4" to the top
     EXPECT_TRUE(changed);
-    g.SetCell(kRateGridRateCol, 2, "");      // "10" emptied
-    g.SetCell(kRateGridRateCol, 3, "12,5");  // "5" mistyped
+    g.SetCell(kRateGridRateCol, 2, "");       // "10" emptied
+    g.SetCell(kRateGridRateCol, 3, "12,5");   // "5" mistyped
     g.SetCell(kRateGridRateCol, 7, "99.95");  // below 100: accepted here as in the file
 
     std::vector<std::string> table = {"old"};
