@@ -1,14 +1,23 @@
 #pragma once
 
-#include <QDialog>
+#include "masterdata/qt_list_grid_window.h"
 
 struct ProgramState;
 
-class TfrmArt : public QDialog {
+// The articles window: the ArticleList in a grid.
+class TfrmArt : public ListGridWindow {
     Q_OBJECT
 public:
     explicit TfrmArt(ProgramState& state, QWidget* parent = nullptr);
 
+    void FillArticleGrid() { FillGrid(); }
+    void StoreArticleGrid() { StoreGrid(); }
+
+protected:
+    std::vector<std::string>& List() override;
+    void MarkListChanged() override;
+    void LayoutColumns() override { SetArticleColumns(); }
+
 private:
-    ProgramState& m_state;
+    void SetArticleColumns();
 };

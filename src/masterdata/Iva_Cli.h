@@ -1,14 +1,44 @@
 #pragma once
 
-#include <QDialog>
+#include "masterdata/qt_list_grid_window.h"
 
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
 struct ProgramState;
 
-class TfrmCli : public QDialog {
+// The clients window: the ClientList in a grid, and the import of the diary program's
+// address book.
+class TfrmCli : public ListGridWindow {
     Q_OBJECT
 public:
     explicit TfrmCli(ProgramState& state, QWidget* parent = nullptr);
 
+    void FillClientGrid() { FillGrid(); }
+    void StoreClientGrid() { StoreGrid(); }
+
+    // The folder the address-book panel looks in.
+    QString AddressBookFolder() const { return m_folder; }
+
+protected:
+    std::vector<std::string>& List() override;
+    void MarkListChanged() override;
+    void AfterStore() override { FillClientGrid(); }
+    void LayoutColumns() override {}
+
 private:
-    ProgramState& m_state;
+    void SetClientColumns();
+    void BuildAddressBookPanel();
+    void ShowFolder(const QString& folder);
+    void OpenFolderItem(QListWidgetItem* item);
+    QString AddressBookFile() const;
+
+    void sbRubClick();
+    void sbR_OkClick();
+    void sbR_EscClick();
+
+    QFrame* pnlRub = nullptr;
+    QLineEdit* edRub = nullptr;
+    QListWidget* dlbRub = nullptr;
+    QString m_folder;
 };

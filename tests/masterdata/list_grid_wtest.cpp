@@ -1,0 +1,336 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "common/atomic_file.h"
+#include "common/qt_text.h"
+#include "desk/program_state.h"
+#include "dialogs/dialoghi.h"
+#include "masterdata/Iva_Art.h"
+#include "masterdata/Iva_Cli.h"
+#include "masterdata/quoted_fields.h"
+
+namespace {
+
+std::string Article(const std::string& code, const std::string& description, const std::string& price,
+                    const std::string& mark = "0") {
+    return JoinQuotedFields({code, description, price, "20", "05-06-1999", mark}, kArticleHigh);
+}
+
+std::string Client(const std::string& code, const std::string& name, const std::string& surname) {
+    return JoinQuotedFields({code, "Sig.", name, surname, "old", "Via Roma 1", "00100 Roma RM", "01-02-2000", "0"},
+                            kClientHigh);
+}
+
+std::string Entry(const std::string& name, const std::string& surname) {
+    return JoinQuotedFields({name, surname, "111", "222", "Corso Como 5", "20100", "Milano", "MI", "03-03-2003", "0"},
+                            kAddressBookHigh);
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& l : lines) bytes += l + "\r\n";
+    return bytes;
+}
+
+QString Today() { return QDate::currentDate().toString("dd-MM-yyyy"); }
+
+class ListGridWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_folder.isValid());
+        m_state.Desk.DataFolder = m_folder.path().toStdString() + "/";
+        SetDialogResponder([this](const DialogCall& call) {
+            m_calls.push_back(call);
+            return 1;
+        });
+    }
+    void TearDown() override { SetDialogResponder(nullptr); }
+
+    void WriteDataFile(const char* name, const std::vector<std::string>& lines) {
+        ASSERT_TRUE(WriteFileAtomically(m_state.Desk.DataFolder + name, Lines(lines)));
+    }
+
+    static QPushButton* Button(QWidget* window, const char* name) {
+        auto* b = window->findChild<QPushButton*>(name);
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    }
+
+    // The left button released over a row number.
+    static void ClickNumber(ListGridWindow& window, int row) {
+        QHeaderView* numbers = window.GridView()->verticalHeader();
+        const QPoint at(numbers->width() / 2, numbers->sectionViewportPosition(row - 1) + 5);
+        QTest::mouseClick(numbers->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    static QLineEdit* EditCell(ListGridWindow& window, int col, int row) {
+        window.SelectCell(col, row);
+        QTableView* view = window.GridView();
+        view->edit(view->currentIndex());
+        return view->findChild<QLineEdit*>();
+    }
+
+    static std::vector<std::string> Column(ListGridWindow& window, int col) {
+        std::vector<std::string> texts;
+        for (int r = 1; r < window.Grid().RowCount(); ++r) texts.push_back(window.Grid().Cell(col, r));
+        return texts;
+    }
+
+    QTemporaryDir m_folder;
+    ProgramState m_state;
+    std::vector<DialogCall> m_calls;
+};
+
+}  // namespace
+
+TEST_F(ListGridWindowTest, EmptyListShowsOneDatedRowAndTheStatusSections) {
+    TfrmArt art(m_state);
+    art.show();
+    EXPECT_EQ(art.windowTitle(), "Zenfa: Articoli");
+    EXPECT_EQ(art.StatusSection(0), "Progressivo (Data)");
+    EXPECT_EQ(art.StatusSection(1), "Lunghezza campo");
+    EXPECT_EQ(art.GridView()->model()->rowCount(), 1);
+    EXPECT_EQ(art.GridView()->model()->headerData(0, Qt::Vertical).toString(), "1");
+    EXPECT_EQ(art.GridView()->model()->headerData(1, Qt::Horizontal).toString(), "Descrizione");
+    art.SelectCell(2, 1);
+    EXPECT_EQ(art.StatusSection(0), "1/2 (" + Today() + ")");
+    EXPECT_EQ(art.StatusSection(1), "64");
+    EXPECT_GE(art.minimumWidth(), 297);
+    EXPECT_TRUE(m_calls.empty());
+}
+
+TEST_F(ListGridWindowTest, ClickingANumberMarksAndUnmarksWhatOkStores) {
+    WriteDataFile("ARTICOLI.TXT", {Article("A", "a", "1"), Article("B", "b", "2"), Article("C", "c", "3")});
+    TfrmArt art(m_state);
+    art.show();
+    ClickNumber(art, 3);
+    EXPECT_EQ(art.Grid().NumberInk(3), ListGrid::Ink::Red);
+    QTest::mouseClick(Button(&art, "bbOk"), Qt::LeftButton);
+    EXPECT_EQ(art.result(), 1);
+    EXPECT_EQ(m_state.ArticleList[2], Article("C", "c", "3", "-1"));
+    EXPECT_TRUE(m_state.Unsaved.ArticlesChanged);
+
+    art.show();
+    ClickNumber(art, 3);
+    EXPECT_EQ(art.Grid().NumberInk(3), ListGrid::Ink::Green);
+    QHeaderView* numbers = art.GridView()->verticalHeader();
+    QTest::mouseClick(numbers->viewport(), Qt::RightButton, Qt::NoModifier,
+                      QPoint(5, numbers->sectionViewportPosition(0) + 5));
+    EXPECT_EQ(art.Grid().NumberInk(1), ListGrid::Ink::Green) << "only the left button marks";
+    QTest::mouseClick(Button(&art, "bbOk"), Qt::LeftButton);
+    EXPECT_EQ(m_state.ArticleList[2], Article("C", "c", "3", "0"));
+}
+
+TEST_F(ListGridWindowTest, CtrlUpRemovesTheLastRowAndCtrlDownBringsItBack) {
+    std::vector<std::string> five;
+    for (const char* d : {"uno", "due", "tre", "quattro", "cinque"}) five.push_back(Article(d, d, "1"));
+    WriteDataFile("ARTICOLI.TXT", five);
+    TfrmArt art(m_state);
+    art.show();
+    art.SelectCell(2, 1);
+    QTest::keyClick(art.GridView(), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(art.GridView()->model()->rowCount(), 4);
+    EXPECT_EQ(art.StatusSection(2), "{+1 Riga} Annulli");
+    EXPECT_EQ(art.GridView()->currentIndex().row(), 3);
+    QTest::keyClick(art.GridView(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(art.GridView()->model()->rowCount(), 5);
+    EXPECT_EQ(art.GridView()->model()->index(4, 1).data().toString(), "cinque");
+    EXPECT_EQ(art.GridView()->model()->headerData(4, Qt::Vertical).toString(), "5");
+    EXPECT_EQ(art.StatusSection(0), "5/6 (" + Today() + ")");
+}
+
+TEST_F(ListGridWindowTest, TheEleventhCharacterIsRefusedWithAMessage) {
+    TfrmArt art(m_state);
+    art.show();
+    QLineEdit* editor = EditCell(art, 1, 1);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "12345678901");
+    ASSERT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_calls[0].caption, "Zenfa: Articoli");
+    EXPECT_EQ(m_calls[0].icons, "!");
+    EXPECT_EQ(m_calls[0].heading, "Stringa troppo lunga");
+    EXPECT_EQ(editor->text(), "1234567890");
+    EXPECT_EQ(art.Grid().Cell(1, 1), "1234567890");
+    EXPECT_TRUE(art.Grid().GridModified);
+}
+
+TEST_F(ListGridWindowTest, AltLettersSortAndAnAlreadySortedColumnSaysSo) {
+    WriteDataFile("ARTICOLI.TXT", {Article("A", "a", "30"), Article("B", "b", "1500"), Article("C", "c", "200")});
+    TfrmArt art(m_state);
+    art.show();
+    QTest::keyClick(art.GridView(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(Column(art, 3), (std::vector<std::string>{"1500", "200", "30"}));
+    EXPECT_TRUE(art.SortAction(3)->isChecked());
+    EXPECT_TRUE(m_calls.empty());
+    EXPECT_EQ(art.Grid().Cell(1, 1), "B") << "no letter was typed into a cell";
+
+    // The checked item again does nothing, even with the rows out of order.
+    art.Grid().SetCell(3, 1, "999");
+    QTest::keyClick(art.GridView(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(art.Grid().Cell(3, 1), "999");
+    EXPECT_TRUE(m_calls.empty());
+
+    art.Grid().SetCell(1, 1, "A");
+    art.Grid().SetCell(1, 2, "B");
+    art.Grid().SetCell(1, 3, "C");
+    art.SortAction(1)->trigger();
+    ASSERT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_calls[0].heading, "Il campo &Codice era già ordinato");
+    EXPECT_EQ(m_calls[0].icons, "I");
+    EXPECT_EQ(m_calls[0].caption, "Zenfa: Articoli");
+    EXPECT_TRUE(art.SortAction(3)->isChecked());
+    EXPECT_FALSE(art.SortAction(1)->isChecked());
+}
+
+TEST_F(ListGridWindowTest, CtrlInsCopiesTheGridWithItsHeaderLine) {
+    WriteDataFile("ARTICOLI.TXT", {Article("A", "a", "1"), Article("B", "b", "2"), Article("C", "c", "3")});
+    TfrmArt art(m_state);
+    art.show();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(art.GridView(), Qt::Key_Insert, Qt::ControlModifier);
+    const QString text = QApplication::clipboard()->text();
+    const QStringList lines = text.split("\r\n");
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[4], "");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(lines[i].count('\t'), 4) << i;
+    EXPECT_TRUE(lines[0].startsWith("Numero\tCodice"));
+}
+
+TEST_F(ListGridWindowTest, AnnullaThrowsTheEditsAway) {
+    WriteDataFile("ARTICOLI.TXT", {Article("", "vite", "1500"), Article("B", "b", "2")});
+    TfrmArt art(m_state);
+    art.show();
+    EXPECT_EQ(art.Grid().Cell(1, 1), "#001VIT150");
+    QTest::mouseClick(Button(&art, "sbAgg"), Qt::LeftButton);
+    art.Grid().SetEditText(2, 2, "changed");
+    QTest::mouseClick(Button(&art, "bbAnn"), Qt::LeftButton);
+    EXPECT_EQ(art.result(), 2);
+    EXPECT_EQ(art.Grid().RowCount(), 3);
+    EXPECT_EQ(art.Grid().Cell(2, 2), "b");
+    EXPECT_EQ(m_state.ArticleList[0], Article("", "vite", "1500")) << "the list keeps its empty code";
+    EXPECT_FALSE(m_state.Unsaved.ArticlesChanged);
+}
+
+TEST_F(ListGridWindowTest, CreaCodiceMakesTheWindowsCodes) {
+    std::vector<std::string> articles(4, Article("T", "x", "1"));
+    articles.push_back(Article("T", "vite", "1500"));
+    WriteDataFile("ARTICOLI.TXT", articles);
+    std::vector<std::string> clients(6, Client("P", "a", "b"));
+    clients.push_back(Client("P", "Mario", "Rossi"));
+    WriteDataFile("CLIENTI.TXT", clients);
+    TfrmCli cli(m_state);
+    TfrmArt art(m_state);
+    art.Grid().SetCell(1, 5, "");
+    QTest::mouseClick(Button(&art, "sbCod"), Qt::LeftButton);
+    EXPECT_EQ(art.Grid().Cell(1, 5), "#005VIT150");
+    cli.Grid().SetCell(1, 7, "");
+    QTest::mouseClick(Button(&cli, "sbCod"), Qt::LeftButton);
+    EXPECT_EQ(cli.Grid().Cell(1, 7), "@ROSMAR007");
+    EXPECT_EQ(art.findChild<QPushButton*>("sbCod")->toolTip(), "Crei il codice se il campo è vuoto");
+}
+
+TEST_F(ListGridWindowTest, ClientsOkStoresThenRefillsRenumberedWithMadeCodes) {
+    WriteDataFile("CLIENTI.TXT", {Client("P1", "Zoe", "Zeta"), Client("", "Anna", "Alfa")});
+    TfrmCli cli(m_state);
+    cli.show();
+    EXPECT_EQ(cli.windowTitle(), "Zenfa: Clienti");
+    EXPECT_EQ(cli.Grid().Cell(1, 2), "@ALFANN002");
+    cli.Grid().SetCell(1, 2, "");
+    cli.SortAction(4)->trigger();
+    EXPECT_EQ(cli.Grid().Cell(0, 1), "2");
+    QTest::mouseClick(Button(&cli, "bbOk"), Qt::LeftButton);
+    EXPECT_EQ(cli.result(), 1);
+    EXPECT_TRUE(m_state.Unsaved.ClientsChanged);
+    std::vector<std::string> fields;
+    ASSERT_TRUE(SplitQuotedFields(m_state.ClientList[0], fields, kClientHigh));
+    EXPECT_EQ(fields[3], "Alfa");
+    EXPECT_EQ(fields[0], "");
+    EXPECT_EQ(cli.Grid().Cell(0, 1), "1");
+    EXPECT_EQ(cli.Grid().Cell(1, 1), "@ALFANN001");
+}
+
+TEST_F(ListGridWindowTest, AddressBookImportThenAnnullaOrOk) {
+    std::vector<std::string> five;
+    for (int i = 1; i <= 5; ++i) five.push_back(Client("P" + std::to_string(i), "n", "s"));
+    WriteDataFile("CLIENTI.TXT", five);
+    QTemporaryDir book;
+    ASSERT_TRUE(WriteFileAtomically(book.path().toStdString() + "/RUBRICA.TXT",
+                                    Lines({Entry("Anna", "Bianchi"), "\"broken\"", Entry("Carla", "Neri")})));
+    QTemporaryDir empty;
+    TfrmCli cli(m_state);
+    cli.show();
+    auto* panel = cli.findChild<QWidget*>("pnlRub");
+    auto* path = cli.findChild<QLineEdit*>("edRub");
+    ASSERT_TRUE(panel && path);
+    EXPECT_FALSE(panel->isVisible());
+    QTest::mouseClick(Button(&cli, "sbRub"), Qt::LeftButton);
+    EXPECT_TRUE(panel->isVisible());
+
+    path->setText(empty.path());
+    QTest::keyClick(path, Qt::Key_Return);
+    QTest::mouseClick(Button(&cli, "sbR_Ok"), Qt::LeftButton);
+    ASSERT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_calls[0].heading, "RUBRICA.TXT");
+    EXPECT_EQ(m_calls[0].message, "Rubrica dell'Ulvena non trovata");
+    EXPECT_TRUE(panel->isVisible());
+
+    path->setText(book.path());
+    QTest::keyClick(path, Qt::Key_Return);
+    QTest::mouseClick(Button(&cli, "sbR_Ok"), Qt::LeftButton);
+    ASSERT_EQ(m_calls.size(), 2u);
+    EXPECT_EQ(m_calls[1].heading, "Errore nel file.\r\rRiga: 2");
+    EXPECT_EQ(m_calls[1].message, "\"broken\"");
+    EXPECT_EQ(m_calls[1].caption, "Zenfa: Clienti");
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(Column(cli, 3), (std::vector<std::string>{"Anna", "n", "Carla", "n", "n"}));
+    EXPECT_EQ(cli.Grid().Cell(5, 1), "111; 222");
+    EXPECT_EQ(cli.Grid().Cell(1, 1), "P1");
+
+    QTest::mouseClick(Button(&cli, "bbAnn"), Qt::LeftButton);
+    EXPECT_EQ(Column(cli, 3), std::vector<std::string>(5, "n"));
+    EXPECT_EQ(m_state.ClientList, five);
+
+    cli.show();
+    QTest::mouseClick(Button(&cli, "sbRub"), Qt::LeftButton);
+    QTest::mouseClick(Button(&cli, "sbR_Ok"), Qt::LeftButton);
+    QTest::mouseClick(Button(&cli, "bbOk"), Qt::LeftButton);
+    std::vector<std::string> fields;
+    ASSERT_TRUE(SplitQuotedFields(m_state.ClientList[2], fields, kClientHigh));
+    EXPECT_EQ(fields[2], "Carla");
+    EXPECT_EQ(fields[6], "20100 Milano MI");
+    EXPECT_EQ(fields[7], "03-03-2003");
+    EXPECT_EQ(fields[0], "P3");
+}
+
+TEST_F(ListGridWindowTest, FolderListOpensSubfoldersAndGoesBack) {
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkdir("Ulvena"));
+    TfrmCli cli(m_state);
+    auto* path = cli.findChild<QLineEdit*>("edRub");
+    auto* folders = cli.findChild<QListWidget*>("dlbRub");
+    path->setText(root.path());
+    QTest::keyClick(path, Qt::Key_Return);
+    const QList<QListWidgetItem*> found = folders->findItems("Ulvena", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    emit folders->itemActivated(found[0]);
+    EXPECT_EQ(cli.AddressBookFolder(), QDir(root.path()).filePath("Ulvena"));
+    emit folders->itemActivated(folders->item(0));
+    EXPECT_EQ(cli.AddressBookFolder(), QDir(root.path()).absolutePath());
+    path->setText(root.path() + "/missing");
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_EQ(cli.AddressBookFolder(), QDir(root.path()).absolutePath());
+}
