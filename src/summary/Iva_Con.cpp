@@ -1,7 +1,495 @@
 #include "summary/Iva_Con.h"
 
-#include "desk/program_state.h"
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
 
-TfrmCon::TfrmCon(ProgramState& state, QWidget* parent) : QDialog(parent), m_state(state) {
-    setWindowTitle(QStringLiteral("Consuntivo"));
+#include "common/qt_grid_model.h"
+#include "common/qt_text.h"
+#include "desk/program_state.h"
+#include "dialogs/dialoghi.h"
+#include "print/print_page.h"
+#include "print/qt_printer_device.h"
+#include "settings/qt_font_setting.h"
+#include "summary/summary_file.h"
+#include "summary/summary_report.h"
+
+namespace {
+
+TfrmCon::FileChooser g_fileChooser;
+TfrmCon::PlainMessageSink g_plainMessageSink;
+
+constexpr const char* kFileFilter = "File fatture (*.FCI)";
+constexpr const char* kSummaryDocumentName = "Riepilogo fatture";
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+int ShowSummaryMessage(const SummaryMessage& m) {
+    return ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading), FromAnsi(m.Message),
+                      QString());
+}
+
+struct ListCaptions {
+    const char* panel;
+    const char* from;
+    const char* to;
+    const char* fromName;
+    const char* toName;
+};
+const ListCaptions kLists[kFilterKindCount] = {
+    {"pnlFat", "dalla", "alla", "cmbF_D", "cmbF_A"},
+    {"pnlDat", "dal", "al", "cmbD_Dal", "cmbD_Al"},
+    {"pnlCli", "da", "a", "cmbC_Da", "cmbC_A"},
+    {"pnlArt", "da", "a", "cmbA_Da", "cmbA_A"},
+};
+
+}  // namespace
+
+void TfrmCon::SetFileChooserForTesting(FileChooser chooser) { g_fileChooser = std::move(chooser); }
+void TfrmCon::SetPlainMessageSinkForTesting(PlainMessageSink sink) {
+    g_plainMessageSink = std::move(sink);
+}
+
+TfrmCon::TfrmCon(ProgramState& state, QWidget* parent)
+    : QDialog(parent), m_state(state), m_summary(&state.Invoices.Records()) {
+    setWindowTitle(kSummaryCaption);
+    CreateControls();
+    SetHints();
+    ConnectControls();
+    SyncFilterCombos();
+    ShowSelection();
+    m_state.Refresh.InvoiceStoreReread = [this] { InvoiceStoreReread(); };
+    resize(790, 470);
+}
+
+TfrmCon::~TfrmCon() {
+    if (m_printing) qApp->removeEventFilter(this);
+}
+
+// ---- building the window ----
+
+void TfrmCon::CreateControls() {
+    auto* outer = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    outer->addLayout(left, 1);
+    outer->addLayout(right);
+
+    pnlCbs = new QWidget(this);
+    pnlCbs->setObjectName("pnlCbs");
+    auto* stack = new QHBoxLayout(pnlCbs);
+    stack->setContentsMargins(0, 0, 0, 0);
+    for (int k = 0; k < kFilterKindCount; ++k) {
+        auto* panel = new QWidget(pnlCbs);
+        panel->setObjectName(kLists[k].panel);
+        auto* row = new QHBoxLayout(panel);
+        row->setContentsMargins(2, 2, 2, 2);
+        for (int side = 0; side < 2; ++side) {
+            auto* combo = new QComboBox(panel);
+            combo->setObjectName(side == 0 ? kLists[k].fromName : kLists[k].toName);
+            combo->setEditable(false);
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            combo->setMinimumContentsLength(16);
+            combo->setMaxVisibleItems(16);
+            auto* label = new QLabel(side == 0 ? kLists[k].from : kLists[k].to, panel);
+            label->setBuddy(combo);
+            row->addWidget(label);
+            row->addWidget(combo, 1);
+            m_lists[k][side] = combo;
+        }
+        stack->addWidget(panel);
+        panel->setVisible(k == 0);
+        m_panels[k] = panel;
+    }
+    left->addWidget(pnlCbs);
+
+    m_gridModel = std::make_unique<TextGridModel>(&m_summary.Grid(), 1, 1);
+    m_gridModel->SetFixedColor(palette().color(QPalette::Button));
+    m_gridModel->SetCellAlignment([this](int col, int row) -> Qt::Alignment {
+        if (m_gridModel->IsFixed(col, row)) return Qt::AlignHCenter | Qt::AlignTop;
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    });
+    sgCon = new QTableView(this);
+    sgCon->setObjectName("sgCon");
+    sgCon->setModel(m_gridModel.get());
+    sgCon->horizontalHeader()->hide();
+    sgCon->verticalHeader()->hide();
+    sgCon->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    sgCon->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    sgCon->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgCon->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    left->addWidget(sgCon, 1);
+
+    hdrSts = new QHeaderView(Qt::Horizontal, this);
+    hdrSts->setObjectName("hdrSts");
+    m_statusModel = new QStandardItemModel(0, kSummaryStatusSections, this);
+    hdrSts->setModel(m_statusModel);
+    hdrSts->setSectionResizeMode(QHeaderView::Stretch);
+    hdrSts->setSectionsClickable(false);
+    hdrSts->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    hdrSts->setFixedHeight(fontMetrics().height() + 6);
+    left->addWidget(hdrSts);
+
+    bbFine = new QPushButton("&Finito", this);
+    bbFine->setObjectName("bbFine");
+    bbFine->setDefault(true);
+    bbStampa = new QPushButton("&Stampa", this);
+    bbStampa->setObjectName("bbStampa");
+    sbFiltra = new QToolButton(this);
+    sbFiltra->setObjectName("sbFiltra");
+    sbFiltra->setText("Filtra");
+    gbTipo = new QGroupBox("Tipo", this);
+    gbTipo->setObjectName("gbTipo");
+    auto* kinds = new QVBoxLayout(gbTipo);
+    m_kindGroup = new QButtonGroup(this);
+    const char* const kindTexts[kFilterKindCount] = {"F&attura", "&Data", "&Cliente", "&Articolo"};
+    const char* const kindNames[kFilterKindCount] = {"rbFat", "rbDat", "rbCli", "rbArt"};
+    for (int k = 0; k < kFilterKindCount; ++k) {
+        m_kindButtons[k] = new QRadioButton(kindTexts[k], gbTipo);
+        m_kindButtons[k]->setObjectName(kindNames[k]);
+        m_kindGroup->addButton(m_kindButtons[k], k);
+        kinds->addWidget(m_kindButtons[k]);
+    }
+    m_kindButtons[0]->setChecked(true);
+    cbAgg = new QCheckBox("&Aggiungi", this);
+    cbAgg->setObjectName("cbAgg");
+    sbApri = new QToolButton(this);
+    sbApri->setObjectName("sbApri");
+    sbApri->setText("Apri");
+    sbSalva = new QToolButton(this);
+    sbSalva->setObjectName("sbSalva");
+    sbSalva->setText("Salva");
+    sbReset = new QToolButton(this);
+    sbReset->setObjectName("sbReset");
+    sbReset->setText("Reset");
+
+    for (QWidget* w : std::initializer_list<QWidget*>{bbFine, bbStampa, sbFiltra, gbTipo, cbAgg,
+                                                       sbApri, sbSalva, sbReset}) {
+        w->setMinimumWidth(96);
+        w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    right->addWidget(bbFine);
+    right->addWidget(bbStampa);
+    right->addSpacing(8);
+    right->addWidget(sbFiltra);
+    right->addWidget(gbTipo);
+    right->addWidget(cbAgg);
+    right->addStretch(1);
+    right->addWidget(sbApri);
+    right->addWidget(sbSalva);
+    right->addWidget(sbReset);
+
+    sbFiltra->setEnabled(false);
+    bbStampa->setEnabled(false);
+    sbSalva->setEnabled(false);
+    sbReset->setEnabled(false);
+}
+
+void TfrmCon::SetHints() {
+    bbStampa->setToolTip("Stampi il riepilogo");
+    sbFiltra->setToolTip("Effettui il filtro");
+    pnlCbs->setToolTip("Imposti l'intervallo per il filtro");
+    gbTipo->setToolTip("Imposti il tipo di filtro");
+    cbAgg->setToolTip("Aggiungi le fatture filtrate a quelle in elenco");
+    sbApri->setToolTip("Leggi un file riepilogo da disco");
+    sbSalva->setToolTip("Salvi il riepilogo in un file");
+    sbReset->setToolTip("Reimposti il file principale");
+}
+
+void TfrmCon::ConnectControls() {
+    connect(bbFine, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bbStampa, &QPushButton::clicked, this, &TfrmCon::PrintSummary);
+    connect(sbFiltra, &QToolButton::clicked, this, &TfrmCon::sbFiltraClick);
+    connect(sbApri, &QToolButton::clicked, this, &TfrmCon::OpenSummaryFile);
+    connect(sbSalva, &QToolButton::clicked, this, &TfrmCon::SaveSummaryFile);
+    connect(sbReset, &QToolButton::clicked, this, &TfrmCon::sbResetClick);
+    connect(m_kindGroup, &QButtonGroup::idClicked, this, &TfrmCon::rbTipoClick);
+    for (int k = 0; k < kFilterKindCount; ++k) {
+        const FilterKind kind = static_cast<FilterKind>(k);
+        connect(m_lists[k][0], &QComboBox::currentIndexChanged, this, [this, kind](int index) {
+            m_summary.Filter(kind).SelectFrom(index);
+            UpdateFiltraState();
+        });
+        connect(m_lists[k][1], &QComboBox::currentIndexChanged, this,
+                [this, kind](int index) { m_summary.Filter(kind).SelectTo(index); });
+    }
+}
+
+// ---- what registration and the exit window call ----
+
+void TfrmCon::AddInvoiceToFilters(const InvoiceRecord& record) {
+    if (m_summary.SourceIsFile()) return;
+    m_summary.AddInvoiceToFilters(record);
+    SyncFilterCombos(true);
+}
+
+void TfrmCon::InvoiceStoreReread() {
+    const WaitCursor wait;
+    m_summary.StoreReplaced();
+    SyncFilterCombos();
+    ShowSelection();
+}
+
+QString TfrmCon::StatusSection(int i) const {
+    return m_statusModel->headerData(i, Qt::Horizontal).toString();
+}
+
+// ---- the window's state on screen ----
+
+void TfrmCon::SyncCombo(QComboBox* combo, const FilterChoices& choices, int selected,
+                        bool appendOnly) {
+    const QSignalBlocker block(combo);
+    const std::vector<std::string>& items = choices.Items();
+    // A registration only appends to an unsorted list: only the new tail needs adding.
+    if (!appendOnly || choices.Sorted() || combo->count() > choices.Count()) combo->clear();
+    QStringList texts;
+    texts.reserve(choices.Count() - combo->count());
+    for (std::size_t i = static_cast<std::size_t>(combo->count()); i < items.size(); ++i)
+        texts.push_back(FromAnsi(items[i]));
+    combo->addItems(texts);
+    combo->setCurrentIndex(selected);
+}
+
+void TfrmCon::SyncFilterCombos(bool appendOnly) {
+    for (int k = 0; k < kFilterKindCount; ++k) {
+        const FilterChoices& f = m_summary.Filter(static_cast<FilterKind>(k));
+        SyncCombo(m_lists[k][0], f, f.From(), appendOnly);
+        SyncCombo(m_lists[k][1], f, f.To(), appendOnly);
+    }
+    UpdateFiltraState();
+}
+
+void TfrmCon::ShowSelection() {
+    m_gridModel->ResetShape();
+    const auto& status = m_summary.Status();
+    for (int i = 0; i < kSummaryStatusSections; ++i)
+        m_statusModel->setHeaderData(i, Qt::Horizontal, FromAnsi(status[static_cast<std::size_t>(i)]));
+    sbSalva->setEnabled(m_summary.SaveEnabled());
+    bbStampa->setEnabled(sbSalva->isEnabled());
+    LayoutColumns();
+}
+
+void TfrmCon::UpdateTypeGroup() { gbTipo->setEnabled(!m_summary.Source().empty()); }
+
+void TfrmCon::UpdateFiltraState() { sbFiltra->setEnabled(m_summary.CanFilter(m_kind)); }
+
+void TfrmCon::ShowKind(FilterKind kind) {
+    m_kind = kind;
+    for (int k = 0; k < kFilterKindCount; ++k) m_panels[k]->setVisible(k == static_cast<int>(kind));
+    m_kindButtons[static_cast<int>(kind)]->setChecked(true);
+    UpdateFiltraState();
+}
+
+void TfrmCon::LayoutColumns() {
+    const SummaryColumnWidths w = SummaryGridColumnWidths(sgCon->viewport()->width());
+    sgCon->setColumnWidth(0, w.First);
+    for (int c = 1; c < kSummaryColumns; ++c) sgCon->setColumnWidth(c, w.Other);
+}
+
+void TfrmCon::showEvent(QShowEvent* event) {
+    UpdateTypeGroup();
+    QDialog::showEvent(event);
+    LayoutColumns();
+}
+
+void TfrmCon::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    LayoutColumns();
+}
+
+// ---- filters ----
+
+void TfrmCon::rbTipoClick(int kind) { ShowKind(static_cast<FilterKind>(kind)); }
+
+void TfrmCon::sbFiltraClick() {
+    if (!m_summary.CanFilter(m_kind)) return;
+    const WaitCursor wait;
+    m_summary.Filtra(m_kind, cbAgg->isChecked());
+    ShowSelection();
+}
+
+void TfrmCon::sbResetClick() {
+    const WaitCursor wait;
+    cbAgg->setChecked(false);
+    m_lastPath.clear();
+    m_summary.Reset();
+    SyncFilterCombos();
+    sbReset->setEnabled(false);
+    ShowKind(FilterKind::Number);
+    ShowSelection();
+    UpdateTypeGroup();
+}
+
+// ---- summary files ----
+
+QString TfrmCon::ChooseFile(bool saving) {
+    const QString proposed =
+        m_lastPath.isEmpty() ? FromAnsi(m_summary.SummaryFileName()) : m_lastPath;
+    if (g_fileChooser) return g_fileChooser(saving, proposed);
+
+    QFileDialog dialog(this, saving ? "Salva riepilogo" : "Apri riepilogo");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(kFileFilter);
+    dialog.setDefaultSuffix(kSummaryExtension);
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Saving must be able to make a new summary file, so only opening insists on one.
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!proposed.isEmpty()) dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void TfrmCon::OpenSummaryFile() {
+    const QString chosen = ChooseFile(false);
+    if (chosen.isEmpty()) return;
+    const std::string path = WithSummaryExtension(ToAnsi(chosen));
+    if (!HasSummaryExtension(path)) {
+        ShowSummaryMessage(WrongExtensionOnOpenMessage(path));
+        return;
+    }
+    std::vector<InvoiceRecord> records;
+    SummaryReadOutcome outcome;
+    {
+        const WaitCursor wait;
+        outcome = ReadSummaryFile(path, records);
+    }
+    // A file that could not be read leaves the window as it was.
+    if (outcome == SummaryReadOutcome::Failed) ShowSummaryMessage(ReadErrorMessage(path));
+    if (outcome != SummaryReadOutcome::Read) return;
+
+    const WaitCursor wait;
+    cbAgg->setChecked(false);
+    m_summary.LoadSummary(path, std::move(records));
+    m_lastPath = FromAnsi(path);
+    SyncFilterCombos();
+    ShowSelection();
+    sbReset->setEnabled(true);
+    UpdateTypeGroup();
+}
+
+void TfrmCon::SaveSummaryFile() {
+    const QString chosen = ChooseFile(true);
+    if (chosen.isEmpty()) return;
+    const std::string path = WithSummaryExtension(ToAnsi(chosen));
+    if (!HasSummaryExtension(path)) {
+        ShowSummaryMessage(WrongExtensionOnSaveMessage());
+        return;
+    }
+    m_summary.SetSummaryFileName(path);
+    m_lastPath = FromAnsi(path);
+    bool written;
+    {
+        const WaitCursor wait;
+        written = WriteSummaryFile(path, m_summary);
+    }
+    if (!written) ShowSummaryMessage(WriteErrorMessage(path));
+}
+
+// ---- printing ----
+
+void TfrmCon::PlainMessage(const QString& text) {
+    if (g_plainMessageSink) {
+        g_plainMessageSink(text);
+        return;
+    }
+    QMessageBox::information(this, "Zenfa", text);
+}
+
+void TfrmCon::PrintSummary() {
+    PrintDevice& device = ProgramPrinter(m_state);
+    if (device.Printing()) return;
+
+    // The report prints the grid as it stands now, whatever the window does meanwhile.
+    const TextGrid grid = m_summary.Grid();
+    SummaryPrintInput input;
+    input.Grid = &grid;
+    input.GridFont = DeviceFontFromQFont(sgCon->font(), sgCon->palette().color(QPalette::Text));
+    input.Status = m_summary.Status();
+    input.SummaryFileName = m_summary.SummaryFileName();
+    input.SourceIsFile = m_summary.SourceIsFile();
+    input.LoadedCount = m_summary.LoadedSummary().size();
+    input.AddToList = cbAgg->isChecked();
+    input.Kind = m_kind;
+    input.ArticleFrom = m_summary.Filter(FilterKind::Article).FromText();
+    input.ArticleTo = m_summary.Filter(FilterKind::Article).ToText();
+    input.Lire = m_state.Settings.Valuta;
+    const QDate today = QDate::currentDate();
+    input.Today = {today.year(), today.month(), today.day()};
+
+    device.SetDocumentName(kSummaryDocumentName);
+    setWindowTitle(kSummaryPrintingCaption);
+    // While the job is sent only Esc is for this window: the rest waits for the end.
+    const QList<QWidget*> controls = {pnlCbs, sgCon,  bbFine, bbStampa, sbFiltra,
+                                      gbTipo, cbAgg, sbApri, sbSalva,  sbReset};
+    QList<bool> wasEnabled;
+    for (QWidget* w : controls) wasEnabled.push_back(w->isEnabled());
+    for (QWidget* w : controls) w->setEnabled(false);
+    m_printing = true;
+    qApp->installEventFilter(this);
+
+    PrintToolkit page(device);
+    const SummaryPrintResult result = ::PrintSummary(page, input);
+
+    qApp->removeEventFilter(this);
+    m_printing = false;
+    for (int i = 0; i < controls.size(); ++i) controls[i]->setEnabled(wasEnabled[i]);
+
+    if (result.Outcome == SummaryPrintOutcome::Failed || device.SendFailed())
+        PlainMessage(kPrinterErrorMessage);
+    if (result.ShowTextCutMessage) PlainMessage(kTextCutMessage);
+    if (result.Outcome == SummaryPrintOutcome::Printed && !device.SendFailed() &&
+        !device.OutputFileName().empty())
+        ShowDialog(kSummaryCaption, "I", "O", "O", "Fine stampa",
+                   FromAnsi(device.OutputFileName()), QString());
+    setWindowTitle(kSummaryCaption);
+}
+
+void TfrmCon::AskToStopPrinting() {
+    PrintDevice& device = ProgramPrinter(m_state);
+    if (!device.Printing()) return;
+    if (ShowDialog("Zenfa", "?", "SN", "N", "Interrompere la Stampa..", QString(), QString()) == 6)
+        device.Abort();
+}
+
+bool TfrmCon::eventFilter(QObject* watched, QEvent* event) {
+    // The window sees the keys before its controls, as long as a job is being sent.
+    if (m_printing && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == this || isAncestorOf(widget))) {
+            AskToStopPrinting();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmCon::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_printing) {
+        AskToStopPrinting();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -91,6 +91,14 @@ std::string ArticlesCellText(const InvoiceRecord& record) {
     return text;
 }
 
+SummaryColumnWidths SummaryGridColumnWidths(int clientWidth) {
+    SummaryColumnWidths w;
+    w.Other = clientWidth > 0 ? clientWidth / kSummaryColumns : 0;
+    w.First = w.Other;
+    while (w.First > 0 && w.First + (kSummaryColumns - 1) * (w.Other + 1) > clientWidth) --w.First;
+    return w;
+}
+
 std::string FileNamePart(const std::string& path) {
     const std::size_t sep = path.find_last_of("/\\");
     return sep == std::string::npos ? path : path.substr(sep + 1);

@@ -68,6 +68,14 @@ private:
 std::string ArticlesCellText(const InvoiceRecord& record);
 // The lines in use: those before the first line with an empty description.
 std::vector<InvoiceLine> LinesInUse(const InvoiceRecord& record);
+// Column widths of sgCon for a grid client width: an eighth each, the first one narrowed
+// until all eight and their seven grid lines fit.
+struct SummaryColumnWidths {
+    int First = 0;
+    int Other = 0;
+};
+SummaryColumnWidths SummaryGridColumnWidths(int clientWidth);
+
 // The part of a path after its last separator.
 std::string FileNamePart(const std::string& path);
 

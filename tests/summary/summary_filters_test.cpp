@@ -363,3 +363,14 @@ TEST(SummaryFilters, StoreReadAgainDropsAListBuiltOnIt) {
     EXPECT_EQ(ListedNumbers(s), std::vector<std::string>{"R7"});
     EXPECT_EQ(s.Filter(FilterKind::Number).Count(), 1);
 }
+
+TEST(SummaryFilters, ColumnWidthsFitTheClientWidth) {
+    struct Case {
+        int clientWidth, first, other;
+    } cases[] = {{800, 93, 100}, {808, 94, 101}, {100, 9, 12}, {863, 107, 107}, {862, 106, 107}, {7, 0, 0}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        const SummaryColumnWidths w = SummaryGridColumnWidths(c.clientWidth);
+        EXPECT_EQ(w.First, c.first) << c.clientWidth;
+        EXPECT_EQ(w.Other, c.other) << c.clientWidth;
+    }
+}
