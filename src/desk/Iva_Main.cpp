@@ -25,6 +25,7 @@
 #include "common/data_folder.h"
 #include "common/qt_grid_model.h"
 #include "common/qt_text.h"
+#include "desk/invoice_store.h"
 #include "desk/invoice_window_layout.h"
 #include "desk/program_state.h"
 #include "desk/qt_hints.h"
@@ -32,6 +33,7 @@
 #include "dialogs/dialoghi.h"
 #include "masterdata/Iva_Art.h"
 #include "masterdata/Iva_Cli.h"
+#include "masterdata/qt_vat_rates_messages.h"
 #include "masterdata/vat_rates.h"
 #include "settings/Iva_Opz.h"
 #include "summary/Iva_Con.h"
@@ -317,20 +319,14 @@ void TfrmIva::FormCreate() {
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
-void TfrmIva::ReadVatRateTable() {
-    VatRatesReadResult result = ReadVatRates(m_state.Desk.DataFolder);
-    for (const VatRatesMessage& m : result.messages) {
-        const QString text = FromAnsi(m.text).replace('\r', '\n');
-        if (m.kind == VatRatesMessageKind::Error)
-            QMessageBox::critical(nullptr, "Zenfa", text);
-        else
-            QMessageBox::warning(nullptr, "Zenfa", text);
-    }
-    if (result.fatal) std::exit(0);
-    m_state.VatRateTable = std::move(result.rates);
-}
+void TfrmIva::ReadVatRateTable() { LoadVatRatesOrExit(m_state); }
 
-void TfrmIva::ReadInvoiceStore() {}
+void TfrmIva::ReadInvoiceStore() {
+    const InvoiceFileResult result =
+        LoadInvoiceStore(m_state.Desk.DataFolder, m_state.Invoices, m_state.Unsaved.InvoicesChanged);
+    if (!result.ok)
+        ShowDialog("Zenfa", "!", "O", "O", FromAnsi(result.fileName), FromAnsi(result.message), "");
+}
 
 void TfrmIva::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -341,10 +337,14 @@ void TfrmIva::showEvent(QShowEvent* event) {
 }
 
 void TfrmIva::FormShow() {
+    FillArticleLookup();
+    FillClientLookup();
     m_model->LoadRateValues();
     ApplyHeading();
     ApplyColours();
+    if (m_state.Windows.Opz) ApplyLogo(m_state.Windows.Opz->LogoPicture());
     ClearInvoice();
+    SetNextInvoiceNumber();
     ApplyHints(m_state.Settings.Messaggi);
     m_state.Unsaved = UnsavedData{};
     // EditData true means the date is fixed to today.
@@ -480,6 +480,7 @@ void TfrmIva::BuildLookupLists() {
     lstArtCod->setObjectName("lstArtCod");
     lstArtDes->setObjectName("lstArtDes");
     lstClienti->setObjectName("lstClienti");
+    SetupLookupLists();
 }
 
 void TfrmIva::BuildCommandColumn() {
@@ -556,6 +557,8 @@ void TfrmIva::ConnectEvents() {
     connect(ssIco, &QToolButton::clicked, this, &TfrmIva::ssIcoClick);
     connect(ssInf, &QToolButton::clicked, this, &TfrmIva::ssInfClick);
     connect(ssMsg, &QToolButton::clicked, this, &TfrmIva::ssMsgClick);
+    connect(bbReg, &QPushButton::clicked, this, &TfrmIva::bbRegClick);
+    connect(bbStampa, &QPushButton::clicked, this, &TfrmIva::bbStampaClick);
     connect(bbAnn, &QPushButton::clicked, this, &TfrmIva::bbAnnClick);
     connect(ssCon, &QToolButton::clicked, this, &TfrmIva::ssConClick);
     connect(ssCli, &QToolButton::clicked, this, &TfrmIva::ssCliClick);
@@ -589,7 +592,10 @@ void TfrmIva::ConnectEvents() {
 void TfrmIva::SetupLineGrid() {
     const auto widths = LineGridColumnWidths(WidthIn(QFont(hdrSts->font().family(), kFontPoints)),
                                              GridClientWidth(sgDes, kLineGridRows - 1, 16));
-    for (int c = 0; c < kLineGridCols; ++c) sgDes->setColumnWidth(c, widths[c]);
+    // A view's column width takes in its grid line, which the widths leave out; the
+    // description column's share already allows for them.
+    for (int c = 0; c < kLineGridCols; ++c)
+        sgDes->setColumnWidth(c, widths[c] + (c == kColDescription ? 0 : 1));
 }
 
 void TfrmIva::SetupVatGrid() {
@@ -598,7 +604,8 @@ void TfrmIva::SetupVatGrid() {
     const int rows = m_model->VatSummary().RowCount() - 1;
     const auto widths = VatGridColumnWidths(WidthIn(QFont(hdrSts->font().family(), kFontPoints)),
                                             GridClientWidth(sgRie, rows, 15));
-    for (int c = 0; c < kVatGridCols; ++c) sgRie->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < kVatGridCols; ++c)
+        sgRie->setColumnWidth(c, widths[c] + (c == kColTaxable ? 0 : 1));
 }
 
 void TfrmIva::ShowModel() {
@@ -734,6 +741,7 @@ void TfrmIva::bbAnnClick() {
     if (ShowDialog("Zenfa: Azzera fattura", "?", "SN", "N", "Pulire tutti i campi..", "", "") != 6)
         return;
     ClearInvoice();
+    SetNextInvoiceNumber();
     for (QListWidget* list : {lstArtCod, lstArtDes, lstClienti}) list->hide();
     edC_Nom->setFocus();
 }
@@ -743,17 +751,19 @@ void TfrmIva::ssConClick() {
 }
 
 void TfrmIva::ssCliClick() {
-    if (TfrmCli* cli = m_state.Windows.Cli) cli->exec();
+    if (TfrmCli* cli = m_state.Windows.Cli)
+        if (cli->exec() == QDialog::Accepted) FillClientLookup();
 }
 
 void TfrmIva::ssArtClick() {
-    if (TfrmArt* art = m_state.Windows.Art) art->exec();
+    if (TfrmArt* art = m_state.Windows.Art)
+        if (art->exec() == QDialog::Accepted) FillArticleLookup();
 }
 
 void TfrmIva::ssOpzClick() {
     if (TfrmOpz* opz = m_state.Windows.Opz) {
         opz->ChangedAreas = 0;
-        opz->exec();
+        if (opz->exec() == QDialog::Accepted) ApplyOptionsChanges(opz->ChangedAreas);
     }
 }
 
@@ -766,6 +776,7 @@ void TfrmIva::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmIva::FormCloseQuery() {
+    if (AskAddNewItems() == Answer::Cancel) return false;
     if (TfrmMsg* msg = m_state.Windows.Msg) {
         msg->Tag = 0;
         msg->exec();
@@ -877,6 +888,7 @@ void TfrmIva::HandleFocusColouring(QObject* watched, QEvent* event) {
 }
 
 bool TfrmIva::eventFilter(QObject* watched, QEvent* event) {
+    if (LookupEvent(watched, event)) return true;
     switch (event->type()) {
     case QEvent::KeyPress:
         if (IsOwnWidget(watched) && !static_cast<QKeyEvent*>(event)->isAutoRepeat())

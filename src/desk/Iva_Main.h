@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QFrame>
 #include <QPoint>
 #include <QSortFilterProxyModel>
@@ -9,6 +10,9 @@
 #include <QWidget>
 
 #include "desk/invoice_model.h"
+#include "desk/lookups.h"
+#include "desk/registration.h"
+#include "print/invoice_layout.h"
 
 class QLabel;
 class QLineEdit;
@@ -146,6 +150,10 @@ public:
     void ApplyHeading();
     void ApplyColours();
     void ApplyLogo(const QPixmap& picture);
+    // ---- options window (Iva_Main_options.cpp)
+    // After the options window closed with OK: shows again the areas its ChangedAreas name.
+    void ApplyOptionsChanges(int changedAreas);
+    // ---- end options window
 
     // Empties the invoice on screen and its model; the number and date are set afterwards.
     void ClearInvoice();
@@ -172,6 +180,36 @@ public:
     void sgDesSelectCell(int col, int row);
     void sgRieSelectCell(int col, int row);
     void edF_AccChange();
+
+    // Lookup lists (Iva_Main_lookups.cpp). The core lists hold the entries; the list boxes
+    // show them in the same order.
+    ArticleLookup ArticleLookups;  // lstArtCod and lstArtDes
+    ClientLookup ClientLookups;    // lstClienti
+    void FillArticleLookup();
+    void FillClientLookup();
+    // After registration or AskAddNewItems changed the core lists: the list boxes follow.
+    void ShowLookupLists();
+    void ShowArticleLookup(int col, int row);
+    void ShowClientLookup(const QLineEdit* field);
+    void PickArticleFromLookup(QListWidget* list);
+    void PickClientFromLookup();
+    int LookupTargetRow() const { return m_lookupRow; }
+
+    // Numbering and registration (Iva_Main_register.cpp).
+    void SetNextInvoiceNumber();  // edF_Num and meData
+    void bbRegClick();
+    // The close request's questions about new clients and articles: the last answer, or
+    // nothing when nothing was asked.
+    std::optional<Answer> AskAddNewItems();
+    InvoiceFields CurrentInvoiceFields() const;
+    // Today's date for numbering and new list lines; the system date unless a test sets it.
+    std::function<CivilDate()> Today;
+    CivilDate TodayDate() const;
+
+    // ---- printing (Iva_Main_print.cpp)
+    void bbStampaClick();
+    InvoicePrintInput CurrentPrintInput() const;  // what the page shows besides the model
+    // ---- end printing
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -205,6 +243,10 @@ private:
     bool HandleTitleLabelMouse(QEvent* event);
     void HandleFocusColouring(QObject* watched, QEvent* event);
     void ShowConvertedField(const QLineEdit* field);
+    // Lookup lists (Iva_Main_lookups.cpp).
+    void SetupLookupLists();
+    bool LookupEvent(QObject* watched, QEvent* event);  // true when the event was used
+    bool IsClientLookupField(const QObject* object) const;
 
     ProgramState& m_state;
     std::unique_ptr<InvoiceModel> m_model;
@@ -216,4 +258,5 @@ private:
     bool m_dragging = false;
     QPoint m_dragStart;
     int m_pressedKey = 0;  // a key release counts only after its press reached this window
+    int m_lookupRow = 1;   // the sgDes row the article lists were last opened for
 };

@@ -1,0 +1,363 @@
+#include "desk/Iva_Main.h"
+
+#include <fstream>
+#include <memory>
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include "common/qt_grid_model.h"
+#include "desk/program_state.h"
+#include "desk/qt_hints.h"
+#include "desk/registration.h"
+#include "dialogs/Iva_Msg.h"
+#include "dialogs/dialoghi.h"
+
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+// Keys and mouse as the user gives them: a press, then its release, through the application
+// so that the window's key preview sees them.
+void KeyClick(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+void KeyRelease(QWidget* w, int key) {
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+void KeyClicks(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        const int key = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                                     : c.unicode();  // digits, ".", blank map to themselves
+        KeyClick(w, key, Qt::NoModifier, QString(c));
+    }
+}
+
+void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)),
+                  type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+class IvaMainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        std::ofstream(m_dir.filePath("ALIQUOTE.TXT").toStdString()) << "20\r\n4\r\n0\r\n";
+        m_state.Desk.DataFolder = m_dir.path().toStdString() + "/";
+        SetDialogResponder([this](const DialogCall& call) {
+            m_calls.push_back(call);
+            return m_answer;
+        });
+        m_frm = std::make_unique<TfrmIva>(m_state);
+        m_frm->Today = [] { return CivilDate{2024, 3, 5}; };
+        m_msg = std::make_unique<TfrmMsg>(m_state, m_frm.get());
+        m_state.Windows.Msg = m_msg.get();
+        m_frm->show();
+    }
+    void TearDown() override {
+        SetDialogResponder(nullptr);
+        m_msg.reset();
+        m_frm.reset();
+    }
+
+    QModelIndex LineCell(int col, int row) { return m_frm->sgDes->model()->index(row - 1, col); }
+    QString LineText(int col, int row) { return LineCell(col, row).data().toString(); }
+    QString VatText(int col, int row) {
+        return m_frm->sgRie->model()->index(row - 1, col).data().toString();
+    }
+
+    // Types into a cell of sgDes the way the user does: the editor opens and gets the keys.
+    QLineEdit* TypeIntoCell(int col, int row, const QString& keys) {
+        m_frm->sgDes->setCurrentIndex(LineCell(col, row));
+        m_frm->sgDes->edit(LineCell(col, row));
+        // Editors closed before are only hidden until deleted later.
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : m_frm->sgDes->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible()) editor = e;
+        EXPECT_NE(editor, nullptr);
+        if (editor) KeyClicks(editor, keys);
+        return editor;
+    }
+
+    // Runs code while the exit window is up and records how it was shown, then closes it.
+    void CloseExitWindowWhenShown() {
+        QTimer::singleShot(0, m_msg.get(), [this] {
+            m_msgShownWithTag = m_msg->isVisible() ? m_msg->Tag : -1;
+            m_msg->reject();
+        });
+    }
+
+    QTemporaryDir m_dir;
+    ProgramState m_state;
+    std::unique_ptr<TfrmIva> m_frm;
+    std::unique_ptr<TfrmMsg> m_msg;
+    std::vector<DialogCall> m_calls;
+    int m_answer = 7;
+    int m_msgShownWithTag = -1;
+};
+
+TEST_F(IvaMainTest, LineTotalsFollowEachKeyAndTheDownPayment) {
+    TypeIntoCell(0, 1, "2");
+    QLineEdit* price = TypeIntoCell(3, 1, "1");
+    EXPECT_EQ(LineText(5, 1), "2.00");  // the amount follows the key just typed
+    KeyClicks(price, "0.5");
+    EXPECT_EQ(LineText(5, 1), "21.00");
+    TypeIntoCell(4, 1, "20");
+    EXPECT_EQ(VatText(0, 1), "21.00");
+    EXPECT_EQ(VatText(1, 1), "20");
+    EXPECT_EQ(VatText(2, 1), "4.20");
+    EXPECT_EQ(VatText(0, 2), "");  // rate 4, no line
+    EXPECT_EQ(m_frm->edF_Ile->text(), "21.00");
+    EXPECT_EQ(m_frm->edF_Ita->text(), "4.20");
+    EXPECT_EQ(m_frm->edF_Tot->text(), "25.20");
+    KeyClicks(m_frm->edF_Acc, "5");
+    EXPECT_EQ(m_frm->edF_Pag->text(), "20.20");
+    KeyClick(m_frm->edF_Acc, Qt::Key_Backspace);
+    EXPECT_EQ(m_frm->edF_Pag->text(), "25.20");
+}
+
+TEST_F(IvaMainTest, ErasingTheQuantityDropsTheLineAtOnce) {
+    TypeIntoCell(4, 1, "20");
+    TypeIntoCell(3, 1, "10");
+    QLineEdit* quantity = TypeIntoCell(0, 1, "3");
+    EXPECT_EQ(m_frm->edF_Tot->text(), "36.00");
+    KeyClick(quantity, Qt::Key_Backspace);
+    EXPECT_EQ(LineText(5, 1), "");
+    EXPECT_EQ(m_frm->edF_Tot->text(), ".00");
+    // Closing the editor keeps what was typed and changes nothing more.
+    KeyClicks(quantity, "1");
+    KeyClick(quantity, Qt::Key_Return);
+    EXPECT_EQ(LineText(0, 1), "1");
+    EXPECT_EQ(m_frm->edF_Tot->text(), "12.00");
+}
+
+TEST_F(IvaMainTest, SelectingACellShowsItsPositionAndText) {
+    struct Case {
+        int col, row;
+        const char* position;
+    };
+    for (const Case& c : {Case{3, 2, "2: 4"}, Case{0, 1, "1: 1"}, Case{5, 7, "7: 6"}}) {
+        m_frm->sgDes->setCurrentIndex(LineCell(c.col, c.row));
+        EXPECT_EQ(m_frm->hdrSts->SectionText(0), c.position);
+    }
+    // Amounts show converted to the other currency; other cells as they are.
+    m_state.Settings.Valuta = true;
+    m_state.Settings.CambiaValute = true;
+    TypeIntoCell(3, 2, "1000000");
+    TypeIntoCell(2, 2, "Viti");
+    m_frm->sgDes->setCurrentIndex(LineCell(3, 2));
+    EXPECT_EQ(m_frm->hdrSts->SectionText(1), "Euro 516.46");
+    m_frm->sgDes->setCurrentIndex(LineCell(2, 2));
+    EXPECT_EQ(m_frm->hdrSts->SectionText(1), "Viti");
+    m_frm->sgRie->setCurrentIndex(m_frm->sgRie->model()->index(1, 1));
+    EXPECT_EQ(m_frm->hdrSts->SectionText(0), "2: 2");
+}
+
+TEST_F(IvaMainTest, EscapeAsksBeforeClearingEverything) {
+    m_frm->edC_Tit->setText("Egr.");
+    m_frm->edC_Nom->setText("Mario");
+    m_frm->edC_Piv->setText("ABC");
+    TypeIntoCell(4, 1, "20");
+    TypeIntoCell(5, 1, "150");
+    KeyClicks(m_frm->edF_Acc, "5");
+
+    m_answer = 7;
+    KeyClick(m_frm->edC_Nom, Qt::Key_Escape);
+    ASSERT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_calls[0].caption, "Zenfa: Azzera fattura");
+    EXPECT_EQ(m_calls[0].icons, "?");
+    EXPECT_EQ(m_calls[0].buttons, "SN");
+    EXPECT_EQ(m_calls[0].focusButton, "N");
+    EXPECT_EQ(m_calls[0].heading, "Pulire tutti i campi..");
+    EXPECT_EQ(m_frm->edC_Nom->text(), "Mario");
+    EXPECT_EQ(LineText(5, 1), "150");
+
+    m_answer = 6;
+    KeyClick(m_frm->edC_Nom, Qt::Key_Escape);
+    ASSERT_EQ(m_calls.size(), 2u);
+    EXPECT_EQ(m_frm->edC_Tit->text(), "Egr.");  // a title typed stays
+    EXPECT_EQ(m_frm->edC_Nom->text(), "");
+    EXPECT_EQ(m_frm->edC_Piv->text(), "");
+    // Cleared, then the next number and today's date are proposed.
+    EXPECT_EQ(m_frm->DateText(), "05-03-2024");
+    EXPECT_EQ(m_frm->edF_Num->text().toStdString(),
+              NextInvoiceNumber(m_state.Settings.Numerazione, m_state.Settings.Separatore, 0,
+                                CivilDate{2024, 3, 5}).value_or(""));
+    for (int row = 1; row <= 7; ++row)
+        for (int col = 0; col < 6; ++col) EXPECT_EQ(LineText(col, row), "") << col << "," << row;
+    EXPECT_EQ(VatText(0, 1), "");
+    for (QLineEdit* e : {m_frm->edF_Ile, m_frm->edF_Ita, m_frm->edF_Tot, m_frm->edF_Acc,
+                         m_frm->edF_Pag})
+        EXPECT_EQ(e->text(), "");
+    KeyClicks(m_frm->edF_Acc, "5");
+    EXPECT_EQ(m_frm->edF_Pag->text(), "-5.00");
+    m_frm->ClearInvoice();
+    EXPECT_EQ(m_frm->DateText(), "  -  -    ");
+    EXPECT_EQ(m_frm->edF_Num->text(), "");
+}
+
+TEST_F(IvaMainTest, EscapeCountsOnlyAloneAndAfterItsOwnPress) {
+    KeyClick(m_frm->edC_Nom, Qt::Key_Escape, Qt::ShiftModifier);
+    KeyClick(m_frm->edC_Nom, Qt::Key_Escape, Qt::ControlModifier);
+    // The release of an Esc pressed in a dialog that has just closed.
+    KeyRelease(m_frm->edC_Nom, Qt::Key_Escape);
+    EXPECT_TRUE(m_calls.empty());
+    m_frm->edC_Tit->clear();
+    m_answer = 6;
+    KeyClick(m_frm->sgDes, Qt::Key_Escape);
+    EXPECT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_frm->edC_Tit->text(), "Spett.le");
+}
+
+TEST_F(IvaMainTest, CtrlXAndCloseRequestsShowTheExitWindowAndStayOpen) {
+    CloseExitWindowWhenShown();
+    KeyClick(m_frm->edC_Nom, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(m_msgShownWithTag, 0);
+    EXPECT_TRUE(m_frm->isVisible());
+
+    m_msgShownWithTag = -1;
+    CloseExitWindowWhenShown();
+    m_frm->close();
+    EXPECT_EQ(m_msgShownWithTag, 0);
+    EXPECT_TRUE(m_frm->isVisible());
+
+    m_msgShownWithTag = -1;
+    CloseExitWindowWhenShown();
+    KeyClick(m_frm->edC_Nom, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(m_msgShownWithTag, 1);
+
+    // With Shift as well it is not the shortcut.
+    m_msgShownWithTag = -1;
+    KeyClick(m_frm->edC_Nom, Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(m_msgShownWithTag, -1);
+}
+
+TEST_F(IvaMainTest, ExitDuringAPrintJobAsksFirst) {
+    bool aborted = false;
+    m_frm->PrintJobRunning = [] { return true; };
+    m_frm->AbortPrintJob = [&] { aborted = true; };
+    m_answer = 7;
+    m_frm->ssEscClick();
+    ASSERT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_calls[0].heading, "Stampa in corso.");
+    EXPECT_EQ(m_calls[0].message, "Interrompere..");
+    EXPECT_FALSE(aborted);
+    EXPECT_EQ(m_msgShownWithTag, -1);
+
+    m_answer = 6;
+    KeyClick(m_frm->edC_Nom, Qt::Key_Escape);
+    ASSERT_EQ(m_calls.size(), 2u);
+    EXPECT_EQ(m_calls[1].heading, "Interrompere la Stampa..");
+    EXPECT_TRUE(aborted);
+    EXPECT_EQ(m_frm->hdrSts->SectionText(1), "Stampa Annullata");
+}
+
+TEST_F(IvaMainTest, TitleLabelMovesTheWindow) {
+    m_frm->move(200, 150);
+    const QPoint start = m_frm->pos();
+    Mouse(m_frm->lblCpn, QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
+    Mouse(m_frm->lblCpn, QEvent::MouseMove, Qt::LeftButton, {15, 25});
+    Mouse(m_frm->lblCpn, QEvent::MouseButtonRelease, Qt::LeftButton, {15, 25});
+    EXPECT_EQ(m_frm->pos(), start + QPoint(10, 20));
+    Mouse(m_frm->lblCpn, QEvent::MouseButtonPress, Qt::RightButton, {5, 5});
+    EXPECT_EQ(m_frm->pos(), QPoint(0, 0));
+}
+
+TEST_F(IvaMainTest, HintsButtonSwitchesEveryWindowAndTheSetting) {
+    ASSERT_TRUE(m_state.Settings.Messaggi);
+    EXPECT_TRUE(m_frm->ssMsg->isChecked());
+    m_frm->ssMsg->click();
+    EXPECT_FALSE(m_state.Settings.Messaggi);
+    EXPECT_FALSE(HintsShown(m_frm.get()));
+    EXPECT_FALSE(HintsShown(m_msg.get()));
+    EXPECT_FALSE(m_frm->ssMsg->isChecked());
+    m_frm->ssMsg->click();
+    EXPECT_TRUE(m_state.Settings.Messaggi);
+    EXPECT_TRUE(HintsShown(m_msg.get()));
+    EXPECT_TRUE(m_frm->ssMsg->isChecked());
+}
+
+TEST_F(IvaMainTest, FieldsTurnYellowWhileFocusedAndResetTheCaret) {
+    QLineEdit* nom = m_frm->edC_Nom;
+    nom->setText("Mario Rossi");
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(nom, &in);
+    EXPECT_EQ(nom->palette().color(QPalette::Base), QColor(Qt::yellow));
+    nom->setSelection(2, 3);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(nom, &out);
+    EXPECT_EQ(nom->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(nom->cursorPosition(), 0);
+    EXPECT_FALSE(nom->hasSelectedText());
+
+    // Entering a total shows it in the other currency.
+    m_state.Settings.CambiaValute = true;
+    m_state.Settings.Valuta = false;
+    m_frm->edF_Acc->setText("100.00");
+    QApplication::sendEvent(m_frm->edF_Acc, &in);
+    EXPECT_EQ(m_frm->hdrSts->SectionText(1), "Lit. 193627");
+}
+
+TEST_F(IvaMainTest, FieldLimitsAndStates) {
+    struct Limit {
+        QLineEdit* edit;
+        int maxLength;
+    };
+    for (const Limit& l : {Limit{m_frm->edC_Tit, 10}, Limit{m_frm->edC_Nom, 30},
+                           Limit{m_frm->edC_Cog, 30}, Limit{m_frm->edC_Ind, 40},
+                           Limit{m_frm->edC_Cit, 40}, Limit{m_frm->edC_Piv, 16},
+                           Limit{m_frm->edF_Acc, 10}})
+        EXPECT_EQ(l.edit->maxLength(), l.maxLength) << l.edit->objectName().toStdString();
+    for (QLineEdit* e : {m_frm->edF_Num, m_frm->edF_Tot, m_frm->edF_Ile, m_frm->edF_Ita,
+                         m_frm->edF_Pag})
+        EXPECT_TRUE(e->isReadOnly());
+    EXPECT_TRUE(m_frm->meData->isReadOnly());  // the default: the date is today's
+    EXPECT_EQ(m_frm->edC_Tit->text(), "Spett.le");
+    KeyClicks(m_frm->edC_Piv, "rss mra 80a01");
+    EXPECT_EQ(m_frm->edC_Piv->text(), "RSS MRA 80A01");
+    EXPECT_EQ(m_frm->edC_Piv->cursorPosition(), 13);
+}
+
+TEST_F(IvaMainTest, ControlsSitWhereThePageHasThem) {
+    struct Place {
+        QWidget* w;
+        QRect rect;
+    };
+    TfrmIva& f = *m_frm;
+    EXPECT_EQ(f.size(), QSize(524, 442));
+    EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
+    for (const Place& p : {Place{f.pnlFat, {5, 5, 411, 414}}, Place{f.pnlCli, {212, 78, 169, 67}},
+                           Place{f.edF_Num, {20, 177, 85, 16}}, Place{f.meData, {112, 177, 81, 16}},
+                           Place{f.edC_Piv, {212, 177, 169, 16}}, Place{f.sgDes, {19, 201, 378, 86}},
+                           Place{f.sgRie, {19, 303, 186, 65}}, Place{f.edF_Acc, {300, 351, 81, 16}},
+                           Place{f.edF_Pag, {212, 390, 169, 16}}, Place{f.imgLogo, {27, 7, 151, 38}},
+                           Place{f.pnlCmd, {423, 0, 101, 442}}, Place{f.lblCpn, {4, 24, 93, 14}},
+                           Place{f.bbAnn, {8, 186, 84, 28}}, Place{f.ssOpz, {8, 393, 85, 25}}})
+        EXPECT_EQ(p.w->geometry(), p.rect) << p.w->metaObject()->className();
+    // The lines grid: six columns filling its width, headers from the first grid row.
+    int sum = 0;
+    for (int c = 0; c < 6; ++c) sum += f.sgDes->columnWidth(c);
+    EXPECT_EQ(sum, f.sgDes->viewport()->width());
+    EXPECT_EQ(f.sgDes->model()->headerData(0, Qt::Horizontal).toString(), "Q.tà");
+    EXPECT_EQ(f.sgDes->model()->rowCount(), 7);
+    EXPECT_EQ(f.sgRie->model()->rowCount(), 3);  // one row per rate of ALIQUOTE.TXT
+    EXPECT_EQ(f.sgRie->model()->headerData(2, Qt::Horizontal).toString(), "Imposta");
+}
+
+}  // namespace
