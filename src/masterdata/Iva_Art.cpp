@@ -61,6 +61,6 @@ void TfrmArt::SetArticleColumns() {
     SetColumnWidth(4, rate);
     // The grid's client width: the fixed column and the data area, without the scroll bar.
     const QScrollBar* scroll = view->verticalScrollBar();
-    const int client = view->contentsRect().width() - (scroll->isHidden() ? 0 : scroll->sizeHint().width());
+    const int client = view->width() - 2 * view->frameWidth() - (scroll->isVisible() ? scroll->width() : 0);
     SetColumnWidth(2, std::max(client - number - code - price - rate - 4, 0));
 }

@@ -113,6 +113,7 @@ QColor InkColor(ListGrid::Ink ink) {
 void PaintFixedCell(QPainter* painter, const QRect& rect, const QPalette& palette, QFont font, bool bold,
                     const QColor& ink, const QString& text) {
     painter->save();
+    painter->setClipRect(rect);
     painter->fillRect(rect, palette.button());
     painter->setPen(palette.color(QPalette::Dark));
     painter->drawLine(rect.topRight(), rect.bottomRight());
@@ -171,6 +172,7 @@ ListGridWindow::ListGridWindow(ProgramState& state, ListGridLayout layout, const
     BuildCommandPanel(commandPanelWidth);
     layoutRow->addWidget(pnlCmd);
     BuildMenu(menuTitle, sortItems);
+    // Never narrower than three command panels; the columns follow the grid's own resizes.
     setMinimumWidth(3 * commandPanelWidth);
     resize(clientSize);
 }
@@ -200,10 +202,10 @@ void ListGridWindow::BuildGrid() {
     }
     QFont gridFont = m_status[0]->font();
     gridFont.setPointSize(8);
-    // Wide enough for "20000/20001 (dd-mm-yyyy)" and for a limit.
-    const QFontMetrics metrics(gridFont);
-    m_status[0]->setFixedWidth(metrics.horizontalAdvance("Progressivo (Data) 00000") + 8);
-    m_status[1]->setFixedWidth(metrics.horizontalAdvance("Lunghezza campo") + 8);
+    // Wide enough for "20000/20001 (dd-mm-yyyy)" and for the texts shown on opening.
+    const QFontMetrics metrics(m_status[0]->font());
+    m_status[0]->setFixedWidth(metrics.horizontalAdvance("20000/20001 (00-00-0000)") + 10);
+    m_status[1]->setFixedWidth(metrics.horizontalAdvance("Lunghezza campo") + 10);
 
     m_model = new TextGridModel(&m_grid.Texts(), 1, 1, this);
     m_model->SetEditHandler([this](int col, int row) { sgSetEditText(col, row); });
@@ -225,10 +227,12 @@ void ListGridWindow::BuildGrid() {
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_view->setWordWrap(false);
+    m_view->setTextElideMode(Qt::ElideNone);
     m_view->setItemDelegate(new CellEditDelegate(this, m_view));
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->setCornerButtonEnabled(false);
     m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
     if (auto* corner = m_view->findChild<QAbstractButton*>()) corner->installEventFilter(this);
     connect(numbers, &FixedCellHeader::numberReleased, this, &ListGridWindow::sgMouseUp);
     connect(m_view, &QWidget::customContextMenuRequested, this,
@@ -376,11 +380,6 @@ void ListGridWindow::FormShow() {
     ShowStatus(2, "");
 }
 
-void ListGridWindow::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    LayoutColumns();
-}
-
 void ListGridWindow::bbOkClick() {
     if (m_grid.GridModified) {
         StoreGrid();
@@ -498,6 +497,8 @@ bool ListGridWindow::eventFilter(QObject* watched, QEvent* event) {
                        FromAnsi(m_grid.Cell(0, 0)));
         return true;
     }
+    if ((watched == m_view || watched == m_view->viewport()) && event->type() == QEvent::Resize)
+        LayoutColumns();
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == m_view && key->modifiers() == Qt::ControlModifier) {

@@ -223,6 +223,26 @@ TEST_F(ListGridWindowTest, AnnullaThrowsTheEditsAway) {
     EXPECT_EQ(art.Grid().Cell(2, 2), "b");
     EXPECT_EQ(m_state.ArticleList[0], Article("", "vite", "1500")) << "the list keeps its empty code";
     EXPECT_FALSE(m_state.Unsaved.ArticlesChanged);
+
+    art.show();
+    art.Grid().SetEditText(2, 1, "again");
+    QTest::keyClick(&art, Qt::Key_Escape);
+    EXPECT_EQ(art.result(), 2);
+    EXPECT_EQ(art.Grid().Cell(2, 1), "vite") << "Escape is Annulla";
+}
+
+TEST_F(ListGridWindowTest, WideningTheArticlesWindowWidensOnlyTheDescription) {
+    TfrmArt art(m_state);
+    art.show();
+    QTableView* view = art.GridView();
+    const int before[] = {view->columnWidth(0), view->columnWidth(1), view->columnWidth(2), view->columnWidth(3)};
+    EXPECT_GT(before[1], 0);
+    art.resize(art.width() + 100, art.height());
+    QApplication::processEvents();
+    EXPECT_EQ(view->columnWidth(1), before[1] + 100);
+    for (int col : {0, 2, 3}) EXPECT_EQ(view->columnWidth(col), before[col]) << col;
+    art.resize(100, art.height());
+    EXPECT_EQ(art.width(), 297);
 }
 
 TEST_F(ListGridWindowTest, CreaCodiceMakesTheWindowsCodes) {
@@ -248,6 +268,8 @@ TEST_F(ListGridWindowTest, ClientsOkStoresThenRefillsRenumberedWithMadeCodes) {
     TfrmCli cli(m_state);
     cli.show();
     EXPECT_EQ(cli.windowTitle(), "Zenfa: Clienti");
+    EXPECT_EQ(cli.minimumWidth(), 309);
+    EXPECT_EQ(cli.GridView()->model()->headerData(6, Qt::Horizontal).toString(), "CAP Città PR");
     EXPECT_EQ(cli.Grid().Cell(1, 2), "@ALFANN002");
     cli.Grid().SetCell(1, 2, "");
     cli.SortAction(4)->trigger();
