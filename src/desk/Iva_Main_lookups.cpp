@@ -1,0 +1,251 @@
+// The invoice window's lookup lists: lstArtCod, lstArtDes and lstClienti, filled from the
+// core lookups, opened under the fields they serve, and copied into the invoice when picked.
+
+#include "desk/Iva_Main.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTableView>
+
+#include "common/qt_grid_model.h"
+#include "common/qt_text.h"
+#include "desk/lookups.h"
+#include "dialogs/dialoghi.h"
+
+namespace {
+
+constexpr int kEntryRole = Qt::UserRole;  // the item's entry in the core lookup's table
+constexpr int kArticleListHeight = 96;
+constexpr QRect kClientListPlace{220, 0, 177, 67};
+
+// The list box shows the core list's texts in its order, each item carrying its entry. One
+// insertion of all texts keeps a long fill linear.
+void ShowInListBox(QListWidget* box, const LookupList& list) {
+    box->setUpdatesEnabled(false);
+    box->clear();
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(list.Count()));
+    for (const LookupItem& item : list.Items()) texts.append(FromAnsi(item.Text));
+    box->addItems(texts);
+    for (int i = 0; i < box->count(); ++i)
+        box->item(i)->setData(kEntryRole, QVariant::fromValue<qulonglong>(
+                                              list.Item(static_cast<std::size_t>(i)).Entry));
+    box->setUpdatesEnabled(true);
+}
+
+// The entry of the selected item, when there is one.
+std::optional<std::size_t> SelectedEntry(const QListWidget* box) {
+    const QList<QListWidgetItem*> selected = box->selectedItems();
+    if (selected.isEmpty()) return std::nullopt;
+    return static_cast<std::size_t>(selected.first()->data(kEntryRole).toULongLong());
+}
+
+void ReportUndecodedLines(const std::vector<LookupFillProblem>& problems) {
+    for (const LookupFillProblem& p : problems)
+        ShowDialog("Zenfa", "!", "O", "O", FromAnsi(LookupProblemHeading(p.LineNumber)),
+                   FromAnsi(p.Line), "");
+}
+
+bool IsCtrlEnter(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+bool IsWithin(const QWidget* outer, const QObject* object) {
+    const auto* w = qobject_cast<const QWidget*>(object);
+    return w && (w == outer || outer->isAncestorOf(w));
+}
+
+class WaitCursor {
+  public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+void TfrmIva::SetupLookupLists() {
+    for (QListWidget* box : {lstArtCod, lstArtDes, lstClienti}) {
+        box->setSortingEnabled(false);  // the core lists are sorted already
+        box->setSelectionMode(QAbstractItemView::SingleSelection);
+        box->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+    lstArtCod->resize(lstArtCod->width(), kArticleListHeight);
+    lstArtDes->resize(lstArtDes->width(), kArticleListHeight);
+    lstClienti->setGeometry(kClientListPlace);
+    // The right button opens the lists here, so the fields' own menus would be in the way.
+    for (QLineEdit* field : {edC_Piv, edC_Nom, edC_Cog, edC_Ind, edC_Cit})
+        field->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void TfrmIva::FillArticleLookup() {
+    std::vector<LookupFillProblem> problems;
+    {
+        WaitCursor wait;
+        problems = ArticleLookups.Fill(m_state.ArticleList);
+        ShowInListBox(lstArtCod, ArticleLookups.Codes());
+        ShowInListBox(lstArtDes, ArticleLookups.Descriptions());
+    }
+    ReportUndecodedLines(problems);
+}
+
+void TfrmIva::FillClientLookup() {
+    std::vector<LookupFillProblem> problems;
+    {
+        WaitCursor wait;
+        problems = ClientLookups.Fill(m_state.ClientList);
+        ShowInListBox(lstClienti, ClientLookups.Names());
+    }
+    ReportUndecodedLines(problems);
+}
+
+void TfrmIva::ShowLookupLists() {
+    ShowInListBox(lstArtCod, ArticleLookups.Codes());
+    ShowInListBox(lstArtDes, ArticleLookups.Descriptions());
+    ShowInListBox(lstClienti, ClientLookups.Names());
+}
+
+void TfrmIva::ShowArticleLookup(int col, int row) {
+    m_lookupRow = std::clamp(row, kFirstLineRow, kLastLineRow);
+    const QRect client = sgDes->contentsRect();
+    const int col0 = sgDes->columnWidth(kColQuantity);
+    const int col1 = sgDes->columnWidth(kColCode);
+    const int w = client.width() - col0 - sgDes->columnWidth(kColAmount) + 16;
+    const int top = sgDes->y() + client.height() + 1;
+    QListWidget* box = nullptr;
+    if (col == kColCode) {
+        box = lstArtCod;
+        box->setGeometry(sgDes->x() + col0 + 1, top, w / 2, box->height());
+    } else {
+        box = lstArtDes;
+        box->setGeometry(sgDes->x() + col0 + col1 + 2, top, w - col1, box->height());
+    }
+    box->show();
+    box->raise();
+    box->setFocus();
+}
+
+void TfrmIva::ShowClientLookup(const QLineEdit* field) {
+    if (lstClienti->count() == 0) return;
+    const int top =
+        field == edC_Piv ? edC_Piv->y() + edC_Piv->height() : pnlCli->y() + pnlCli->height() - 1;
+    lstClienti->move(lstClienti->x(), top);
+    lstClienti->show();
+    lstClienti->raise();
+    lstClienti->setFocus();
+}
+
+void TfrmIva::PickArticleFromLookup(QListWidget* list) {
+    const std::optional<std::size_t> entry = SelectedEntry(list);
+    const std::string* line =
+        entry ? ArticleLineOf(m_state, ArticleLookups.Entry(*entry)) : nullptr;
+    if (line) {
+        PickArticle(*m_model, m_lookupRow, *line);
+        ShowModel();
+        sgDes->setCurrentIndex(m_desView->IndexOf(kColQuantity, m_lookupRow));
+    }
+    sgDes->setFocus();
+    list->hide();
+}
+
+void TfrmIva::PickClientFromLookup() {
+    const std::optional<std::size_t> entry = SelectedEntry(lstClienti);
+    if (const std::string* line =
+            entry ? ClientLineOf(m_state, ClientLookups.Entry(*entry)) : nullptr) {
+        const ClientPick pick = PickClient(*line);
+        edC_Piv->setText(FromAnsi(pick.Code).toUpper());
+        if (pick.Title) edC_Tit->setText(FromAnsi(*pick.Title));
+        edC_Nom->setText(FromAnsi(pick.Name));
+        edC_Cog->setText(FromAnsi(pick.Surname));
+        edC_Ind->setText(FromAnsi(pick.Address));
+        edC_Cit->setText(FromAnsi(pick.Town));
+    }
+    lstClienti->hide();
+    sgDes->setFocus();
+}
+
+bool TfrmIva::IsClientLookupField(const QObject* object) const {
+    return object == edC_Piv || object == edC_Nom || object == edC_Cog || object == edC_Ind ||
+           object == edC_Cit;
+}
+
+bool TfrmIva::LookupEvent(QObject* watched, QEvent* event) {
+    if (!sgDes) return false;  // the window is being taken down
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!IsCtrlEnter(key)) return false;
+            if (watched == lstArtCod || watched == lstArtDes) {
+                PickArticleFromLookup(static_cast<QListWidget*>(watched));
+            } else if (watched == lstClienti) {
+                PickClientFromLookup();
+            } else if (IsClientLookupField(watched)) {
+                ShowClientLookup(static_cast<QLineEdit*>(watched));
+            } else if (IsWithin(sgDes, watched)) {
+                const QModelIndex current = sgDes->currentIndex();
+                if (current.isValid())
+                    ShowArticleLookup(current.column(), m_desView->GridRow(current));
+                else
+                    ShowArticleLookup(kColQuantity, kFirstLineRow);
+            } else {
+                return false;
+            }
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const bool right = mouse->button() == Qt::RightButton;
+            const bool left = mouse->button() == Qt::LeftButton;
+            for (QListWidget* box : {lstArtCod, lstArtDes}) {
+                if (watched != box->viewport()) continue;
+                if (left) PickArticleFromLookup(box);
+                if (right) box->hide();
+                return left || right;
+            }
+            if (watched == lstClienti->viewport()) {
+                if (left) PickClientFromLookup();
+                if (right) {
+                    lstClienti->hide();
+                    edC_Nom->setFocus();
+                }
+                return left || right;
+            }
+            if (IsClientLookupField(watched)) {
+                lstClienti->hide();
+                if (!right) return false;
+                ShowClientLookup(static_cast<QLineEdit*>(watched));
+                return true;
+            }
+            if (right && IsWithin(sgDes->viewport(), watched)) {
+                if (lstArtCod->count() == 0) return true;
+                lstArtCod->hide();
+                lstArtDes->hide();
+                const QPoint at =
+                    sgDes->viewport()->mapFromGlobal(mouse->globalPosition().toPoint());
+                const QModelIndex cell = sgDes->indexAt(at);
+                if (cell.isValid() &&
+                    (cell.column() == kColCode || cell.column() == kColDescription)) {
+                    sgDes->setCurrentIndex(cell);
+                    ShowArticleLookup(cell.column(), m_desView->GridRow(cell));
+                }
+                return true;
+            }
+            return false;
+        }
+        case QEvent::ContextMenu:
+            // The in-place editor of sgDes would open its menu over the article lists.
+            return IsWithin(sgDes, watched);
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,266 @@
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "desk/Iva_Main.h"
+#include "desk/program_state.h"
+#include "dialogs/dialoghi.h"
+#include "masterdata/quoted_fields.h"
+
+namespace {
+
+std::string Article(const std::string& code, const std::string& description,
+                    const std::string& price) {
+    return JoinQuotedFields({code, description, price, "20", "05-06-1999", "0"}, kArticleHigh);
+}
+
+std::string Client(const std::string& title, const std::string& name, const std::string& surname) {
+    return JoinQuotedFields({"rssmra70", title, name, surname, "tel. 06 1234", "Via Roma 1",
+                             "00100 Roma RM", "05-06-1999", "0"},
+                            kClientHigh);
+}
+
+class LookupsWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        std::ofstream(m_dir.filePath("ALIQUOTE.TXT").toStdString()) << "20\r\n4\r\n";
+        m_state.Desk.DataFolder = m_dir.path().toStdString() + "/";
+        SetDialogResponder([this](const DialogCall& call) {
+            m_calls.push_back(call);
+            return 1;
+        });
+    }
+    void TearDown() override {
+        SetDialogResponder(nullptr);
+        m_frm.reset();
+    }
+
+    // The window fills its lookups when it is first shown.
+    void Show() {
+        m_frm = std::make_unique<TfrmIva>(m_state);
+        m_frm->show();
+        QApplication::setActiveWindow(m_frm.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frm.get()));
+    }
+
+    QModelIndex LineCell(int col, int row) { return m_frm->sgDes->model()->index(row - 1, col); }
+    QString LineText(int col, int row) { return LineCell(col, row).data().toString(); }
+    QPoint CellCentre(int col, int row) {
+        return m_frm->sgDes->visualRect(LineCell(col, row)).center();
+    }
+
+    void TypeIntoCell(int col, int row, const QString& keys) {
+        m_frm->sgDes->setCurrentIndex(LineCell(col, row));
+        m_frm->sgDes->edit(LineCell(col, row));
+        auto* editor = m_frm->sgDes->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, keys);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+    void RightClickCell(int col, int row) {
+        QTest::mouseClick(m_frm->sgDes->viewport(), Qt::RightButton, {}, CellCentre(col, row));
+    }
+
+    static QStringList Texts(const QListWidget* box) {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i) texts << box->item(i)->text();
+        return texts;
+    }
+
+    // Selects an entry and releases the left button on it.
+    static void ClickEntry(QListWidget* box, int index) {
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
+                          box->visualItemRect(box->item(index)).center());
+    }
+
+    QTemporaryDir m_dir;
+    ProgramState m_state;
+    std::unique_ptr<TfrmIva> m_frm;
+    std::vector<DialogCall> m_calls;
+};
+
+TEST_F(LookupsWindowTest, PickingADescriptionKeepsTheQuantityAndComputesTheAmount) {
+    m_state.ArticleList = {Article("V1", "Vite", "1500"), Article("D2", "Dado", "30")};
+    Show();
+    TypeIntoCell(kColQuantity, 2, "3");
+    RightClickCell(kColDescription, 2);
+
+    QListWidget* des = m_frm->lstArtDes;
+    ASSERT_TRUE(des->isVisible());
+    EXPECT_FALSE(m_frm->lstArtCod->isVisible());
+    EXPECT_EQ(Texts(des), (QStringList{"Dado", "Vite"}));
+    // Just below the grid, from the description column to the amount column.
+    const QTableView* g = m_frm->sgDes;
+    const int w = g->contentsRect().width() - g->columnWidth(0) - g->columnWidth(5) + 16;
+    EXPECT_EQ(des->geometry(),
+              QRect(g->x() + g->columnWidth(0) + g->columnWidth(1) + 2,
+                    g->y() + g->contentsRect().height() + 1, w - g->columnWidth(1), 96));
+
+    ClickEntry(des, 1);
+    EXPECT_FALSE(des->isVisible());
+    EXPECT_EQ(LineText(kColQuantity, 2), "3");
+    EXPECT_EQ(LineText(kColCode, 2), "V1");
+    EXPECT_EQ(LineText(kColDescription, 2), "Vite");
+    EXPECT_EQ(LineText(kColPrice, 2), "1500");
+    EXPECT_EQ(LineText(kColVat, 2), "20");
+    EXPECT_EQ(LineText(kColAmount, 2), "4'500.00");
+    EXPECT_EQ(m_frm->edF_Tot->text(), "5'400.00");
+    EXPECT_EQ(g->currentIndex(), LineCell(kColQuantity, 2));
+    EXPECT_EQ(QApplication::focusWidget(), g);
+}
+
+TEST_F(LookupsWindowTest, PickingACodeWithPriceZeroLeavesANewRowAtZero) {
+    m_state.ArticleList = {Article("Z0", "Omaggio", "0")};
+    Show();
+    m_frm->sgDes->setFocus();
+    m_frm->sgDes->setCurrentIndex(LineCell(kColCode, 1));
+    QTest::keyClick(m_frm->sgDes, Qt::Key_Return, Qt::ControlModifier);
+    QListWidget* cod = m_frm->lstArtCod;
+    ASSERT_TRUE(cod->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), cod);
+    cod->setCurrentRow(0);
+    QTest::keyClick(cod, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(cod->isVisible());
+    EXPECT_EQ(LineText(kColCode, 1), "Z0");
+    EXPECT_EQ(LineText(kColQuantity, 1), "1");
+    EXPECT_EQ(LineText(kColPrice, 1), "0");
+    EXPECT_EQ(LineText(kColAmount, 1), ".00");
+}
+
+TEST_F(LookupsWindowTest, EqualDescriptionsAppearTwiceEachWithItsOwnArticle) {
+    m_state.ArticleList = {Article("A1", "Vite", "10"), Article("B2", "Vite", "20")};
+    Show();
+    EXPECT_EQ(Texts(m_frm->lstArtDes), (QStringList{"Vite", "Vite"}));
+    for (int i = 0; i < 2; ++i) {
+        RightClickCell(kColDescription, 1);
+        ASSERT_TRUE(m_frm->lstArtDes->isVisible());
+        ClickEntry(m_frm->lstArtDes, i);
+        EXPECT_EQ(LineText(kColCode, 1), i == 0 ? "A1" : "B2");
+        EXPECT_EQ(LineText(kColPrice, 1), i == 0 ? "10" : "20");
+    }
+}
+
+TEST_F(LookupsWindowTest, PickingAClientWithoutTitleKeepsTheShownTitle) {
+    m_state.ClientList = {Client("", "Mario", "Rossi"), Client("Dott.", "Anna", "Bianchi")};
+    Show();
+    EXPECT_EQ(Texts(m_frm->lstClienti), (QStringList{"Bianchi Anna", "Rossi Mario"}));
+    EXPECT_EQ(m_frm->edC_Tit->text(), "Spett.le");
+
+    QTest::mouseClick(m_frm->edC_Cog, Qt::RightButton);
+    QListWidget* cli = m_frm->lstClienti;
+    ASSERT_TRUE(cli->isVisible());
+    EXPECT_EQ(cli->geometry(),
+              QRect(220, m_frm->pnlCli->y() + m_frm->pnlCli->height() - 1, 177, 67));
+    ClickEntry(cli, 1);
+    EXPECT_FALSE(cli->isVisible());
+    EXPECT_EQ(m_frm->edC_Tit->text(), "Spett.le");
+    EXPECT_EQ(m_frm->edC_Nom->text(), "Mario");
+    EXPECT_EQ(m_frm->edC_Cog->text(), "Rossi");
+    EXPECT_EQ(m_frm->edC_Piv->text(), "RSSMRA70");
+    EXPECT_EQ(m_frm->edC_Ind->text(), "Via Roma 1");
+    EXPECT_EQ(m_frm->edC_Cit->text(), "00100 Roma RM");
+    EXPECT_EQ(QApplication::focusWidget(), m_frm->sgDes);
+
+    // Below the VAT number field, and a title in the line replaces the one shown.
+    m_frm->edC_Piv->setFocus();
+    QTest::keyClick(m_frm->edC_Piv, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(cli->isVisible());
+    EXPECT_EQ(cli->y(), m_frm->edC_Piv->y() + m_frm->edC_Piv->height());
+    ClickEntry(cli, 0);
+    EXPECT_EQ(m_frm->edC_Tit->text(), "Dott.");
+    EXPECT_EQ(m_frm->edC_Cog->text(), "Bianchi");
+}
+
+TEST_F(LookupsWindowTest, RightButtonAndEscCloseTheListsCopyingNothing) {
+    m_state.ArticleList = {Article("V1", "Vite", "10")};
+    m_state.ClientList = {Client("Sig.", "Mario", "Rossi")};
+    Show();
+    RightClickCell(kColCode, 3);
+    ASSERT_TRUE(m_frm->lstArtCod->isVisible());
+    QTest::mouseClick(m_frm->lstArtCod->viewport(), Qt::RightButton, {},
+                      m_frm->lstArtCod->visualItemRect(m_frm->lstArtCod->item(0)).center());
+    EXPECT_FALSE(m_frm->lstArtCod->isVisible());
+
+    QTest::mouseClick(m_frm->edC_Nom, Qt::RightButton);
+    ASSERT_TRUE(m_frm->lstClienti->isVisible());
+    QTest::keyClick(m_frm->lstClienti, Qt::Key_Escape);
+    EXPECT_FALSE(m_frm->lstClienti->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), m_frm->edC_Nom);
+
+    QTest::mouseClick(m_frm->edC_Nom, Qt::RightButton);
+    ASSERT_TRUE(m_frm->lstClienti->isVisible());
+    QTest::mouseClick(m_frm->edC_Ind, Qt::LeftButton);  // any button on a client field hides it
+    EXPECT_FALSE(m_frm->lstClienti->isVisible());
+
+    for (int col = 0; col < kLineGridCols; ++col) EXPECT_EQ(LineText(col, 3), "") << col;
+    EXPECT_EQ(m_frm->edC_Nom->text(), "");
+    EXPECT_TRUE(m_calls.empty());
+}
+
+TEST_F(LookupsWindowTest, WithNoArticlesOnlyCtrlEnterOpensAnEmptyDescriptionList) {
+    Show();
+    RightClickCell(kColDescription, 1);
+    EXPECT_FALSE(m_frm->lstArtDes->isVisible());
+    EXPECT_FALSE(m_frm->lstArtCod->isVisible());
+    QTest::mouseClick(m_frm->edC_Nom, Qt::RightButton);
+    EXPECT_FALSE(m_frm->lstClienti->isVisible());
+
+    m_frm->sgDes->setFocus();
+    m_frm->sgDes->setCurrentIndex(LineCell(kColQuantity, 1));
+    QTest::keyClick(m_frm->sgDes, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(m_frm->lstArtDes->isVisible());
+    EXPECT_EQ(m_frm->lstArtDes->count(), 0);
+    QTest::keyClick(m_frm->lstArtDes, Qt::Key_Escape);
+    EXPECT_FALSE(m_frm->lstArtDes->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), m_frm->sgDes);
+    EXPECT_TRUE(m_calls.empty());  // Esc closed the list; it did not ask to clear the invoice
+}
+
+TEST_F(LookupsWindowTest, LinesThatDoNotDecodeAreReportedAndLeftOut) {
+    m_state.ArticleList = {Article("V1", "Vite", "10"), "\"rotta\",\"riga\""};
+    m_state.ClientList = {"", Client("", "Mario", "Rossi")};
+    Show();
+    ASSERT_EQ(m_calls.size(), 2u);
+    EXPECT_EQ(m_calls[0].caption, "Zenfa");
+    EXPECT_EQ(m_calls[0].icons, "!");
+    EXPECT_EQ(m_calls[0].buttons, "O");
+    EXPECT_EQ(m_calls[0].focusButton, "O");
+    EXPECT_EQ(m_calls[0].heading, "Errore nel file.\r\rRiga: 2");
+    EXPECT_EQ(m_calls[0].message, "\"rotta\",\"riga\"");
+    EXPECT_EQ(m_calls[0].note, "");
+    EXPECT_EQ(m_calls[1].heading, "Errore nel file.\r\rRiga: 1");
+    EXPECT_EQ(m_calls[1].message, "");
+    EXPECT_EQ(Texts(m_frm->lstArtCod), QStringList{"V1"});
+    EXPECT_EQ(Texts(m_frm->lstClienti), QStringList{"Rossi Mario"});
+}
+
+TEST_F(LookupsWindowTest, ListBoxesFollowNewEntriesAndLinesMovedIntoTheLists) {
+    m_state.ArticleList = {Article("M1", "Martello", "9")};
+    Show();
+    m_state.NewArticleLines.push_back(Article("A0", "Ancora", "5"));
+    m_frm->ArticleLookups.AddNew("A0", "Ancora", 0);
+    m_frm->ShowLookupLists();
+    EXPECT_EQ(Texts(m_frm->lstArtCod), (QStringList{"A0", "M1"}));
+
+    // The new lines go to the list and their entries follow them.
+    m_state.ArticleList.push_back(m_state.NewArticleLines.front());
+    m_state.NewArticleLines.clear();
+    m_frm->ArticleLookups.MoveNewEntriesToList(1);
+    RightClickCell(kColCode, 1);
+    ClickEntry(m_frm->lstArtCod, 0);
+    EXPECT_EQ(LineText(kColDescription, 1), "Ancora");
+    EXPECT_EQ(LineText(kColAmount, 1), "5.00");
+}
+
+}  // namespace
