@@ -7,14 +7,18 @@
 #include "settings/logo_line.h"
 #include "settings/settings.h"
 
-const char* PrintingStatusText(bool a4) { return a4 ? kPrintingA4Status : kPrintingA5Status; }
+const char* PrintingStatusText(bool a4) {
+    return a4 ? kPrintingA4Status : kPrintingA5Status;
+}
 
 double InvoicePageRight(double pageWidth, bool a4) {
     if (a4) return std::trunc(pageWidth) - 1;
     return std::trunc(pageWidth * kA5Reduction) - 0.7;
 }
 
-int ReducedFontSize(int points) { return RoundHalfEvenToInt16(points * kA5Reduction); }
+int ReducedFontSize(int points) {
+    return RoundHalfEvenToInt16(points * kA5Reduction);
+}
 
 namespace {
 
@@ -24,7 +28,9 @@ ColumnAlignment HeadingAlignment(int allinea) {
     return ColumnAlignment::Left;
 }
 
-bool PrintsVatNumber(const std::string& text) { return !text.empty() && text[0] != '@'; }
+bool PrintsVatNumber(const std::string& text) {
+    return !text.empty() && text[0] != '@';
+}
 
 bool IsEmptyRow(const TextGrid& grid, std::initializer_list<int> cols, int row) {
     for (int c : cols)
@@ -33,10 +39,13 @@ bool IsEmptyRow(const TextGrid& grid, std::initializer_list<int> cols, int row) 
 }
 
 class InvoicePageDrawer {
-public:
+  public:
     InvoicePageDrawer(PrintToolkit& page, const InvoiceModel& model, const InvoicePrintInput& input,
                       const Settings& settings)
-        : m_page(page), m_model(model), m_input(input), m_settings(settings),
+        : m_page(page),
+          m_model(model),
+          m_input(input),
+          m_settings(settings),
           m_pageRight(InvoicePageRight(page.PageWidth(), settings.A4)) {}
 
     void Draw() {
@@ -49,7 +58,7 @@ public:
         DrawTotals();
     }
 
-private:
+  private:
     void SetFont(const DeviceFont& f) {
         m_page.SetPrintFont(f.Name, f.Size, static_cast<std::int32_t>(f.Color), f.Style);
     }
@@ -102,12 +111,13 @@ private:
         }
         if (!m_page.CanDraw()) return;
         PrintDevice& d = m_page.Device();
-        DrawLogoLine(d, box, m_settings.LogoTestoR1, m_settings.LogoR1.Allinea,
-                     LogoFont(m_settings.LogoR1), true,
-                     {m_settings.LogoSFondo, m_settings.LogoR1.Fondo, !m_settings.LogoR1.Trasparente});
-        DrawLogoLine(d, box, m_settings.LogoTestoR2, m_settings.LogoR2.Allinea,
-                     LogoFont(m_settings.LogoR2), false,
-                     {m_settings.LogoSFondo, m_settings.LogoR2.Fondo, !m_settings.LogoR2.Trasparente});
+        DrawLogoLine(
+            d, box, m_settings.LogoTestoR1, m_settings.LogoR1.Allinea, LogoFont(m_settings.LogoR1),
+            true, {m_settings.LogoSFondo, m_settings.LogoR1.Fondo, !m_settings.LogoR1.Trasparente});
+        DrawLogoLine(
+            d, box, m_settings.LogoTestoR2, m_settings.LogoR2.Allinea, LogoFont(m_settings.LogoR2),
+            false,
+            {m_settings.LogoSFondo, m_settings.LogoR2.Fondo, !m_settings.LogoR2.Trasparente});
         // The text logo has always left an opaque white brush behind it; the texts up to the
         // first highlight strip stand on white.
         d.SetBrush({kDeviceWhite, BrushStyle::Solid});
@@ -160,9 +170,12 @@ private:
         const double x = 10, top = 120;
         const double d = m_pageRight - 130;  // the description takes what the others leave
         const std::vector<TReportColumn> cols = {
-            {x, 20, 1, ColumnAlignment::Centre},       {x + 20, 25, 2, ColumnAlignment::Left},
-            {x + 45, d, 2, ColumnAlignment::Left},     {x + 45 + d, 30, 2, ColumnAlignment::Right},
-            {x + 70 + d, 15, 1, ColumnAlignment::Centre}, {x + 85 + d, 30, 2, ColumnAlignment::Right},
+            {x, 20, 1, ColumnAlignment::Centre},
+            {x + 20, 25, 2, ColumnAlignment::Left},
+            {x + 45, d, 2, ColumnAlignment::Left},
+            {x + 45 + d, 30, 2, ColumnAlignment::Right},
+            {x + 70 + d, 15, 1, ColumnAlignment::Centre},
+            {x + 85 + d, 30, 2, ColumnAlignment::Right},
         };
         MeasureLineHeight();
         const double lh = m_lineHeight;
@@ -171,12 +184,14 @@ private:
         Line(x, top + 2 * lh + 0.5, right, top + 2 * lh + 0.5);
 
         const TextGrid& grid = m_model.Lines();
-        for (int c = 0; c < 6; ++c) m_page.PrintCellCentred(cols[c], top + lh, grid.Cell(c, 0), c <= 4);
+        for (int c = 0; c < 6; ++c)
+            m_page.PrintCellCentred(cols[c], top + lh, grid.Cell(c, 0), c <= 4);
         int k = 2;
         for (int r = 1; r < grid.RowCount(); ++r) {
             if (IsEmptyRow(grid, {kColQuantity, kColVat, kColAmount}, r)) continue;
             ++k;
-            for (int c = 0; c < 6; ++c) m_page.PrintCell(cols[c], top + k * lh, grid.Cell(c, r), false);
+            for (int c = 0; c < 6; ++c)
+                m_page.PrintCell(cols[c], top + k * lh, grid.Cell(c, r), false);
         }
     }
 
@@ -199,10 +214,12 @@ private:
         const double top = bottom - n * lh;
         m_page.DrawFrame(m_page.UnitRect(x, top, x + 90, top + n * lh + 0.5));
         Line(x, top + 2 * lh + 0.5, x + 90, top + 2 * lh + 0.5);
-        for (int c = 0; c < 3; ++c) m_page.PrintCellCentred(cols[c], top + lh, grid.Cell(c, 0), c < 2);
+        for (int c = 0; c < 3; ++c)
+            m_page.PrintCellCentred(cols[c], top + lh, grid.Cell(c, 0), c < 2);
         int k = 3;
         for (int r : rows) {
-            for (int c = 0; c < 3; ++c) m_page.PrintCell(cols[c], top + k * lh, grid.Cell(c, r), c < 2);
+            for (int c = 0; c < 3; ++c)
+                m_page.PrintCell(cols[c], top + k * lh, grid.Cell(c, r), c < 2);
             ++k;
         }
 

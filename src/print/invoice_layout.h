@@ -44,15 +44,15 @@ struct InvoicePrintInput {
     InvoiceClientFields Client;
     std::string Number;  // edF_Num
     std::string Date;    // meData as displayed, with its dashes
-    DeviceFont BodyFont{"MS Sans Serif", 8, kDeviceBlack, 0};        // edC_Tit's font
+    DeviceFont BodyFont{"MS Sans Serif", 8, kDeviceBlack, 0};         // edC_Tit's font
     DeviceFont NetFont{"MS Sans Serif", 8, kDeviceBlack, kFontBold};  // lblF_Pag's font
     DevicePicture Logo;  // the options window's logo picture, used when LogoImmagine is set
 };
 
 enum class InvoicePrintOutcome {
-    Busy,      // the printer was printing already: nothing was done
-    Failed,    // the printer would not start the job
-    Aborted,   // the user stopped the job; nothing more was printed
+    Busy,     // the printer was printing already: nothing was done
+    Failed,   // the printer would not start the job
+    Aborted,  // the user stopped the job; nothing more was printed
     Printed,
 };
 

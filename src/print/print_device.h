@@ -63,8 +63,8 @@ struct DeviceRect {
 };
 
 struct DeviceCaps {
-    int HorzRes = 0;         // printable width, pixels
-    int VertRes = 0;         // printable height, pixels
+    int HorzRes = 0;  // printable width, pixels
+    int VertRes = 0;  // printable height, pixels
     int PixelsPerInchX = 0;
     int PixelsPerInchY = 0;
 };
@@ -86,7 +86,7 @@ struct DevicePicture {
 };
 
 class PrintDevice {
-public:
+  public:
     virtual ~PrintDevice() = default;
 
     // The job. BeginDocument returns false when the printer will not start one. Once Abort

@@ -1,5 +1,6 @@
 #include "print/print_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -19,7 +20,7 @@ std::int16_t RoundHalfEvenToInt16(double v) {
 namespace {
 
 std::int16_t ClampToInt16(int v) {
-    return static_cast<std::int16_t>(RoundHalfEvenToInt16(static_cast<double>(v)));
+    return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
 }
 
 }  // namespace
@@ -63,7 +64,9 @@ PrintJobEnd PrintToolkit::EndPrintJob() {
     return end;
 }
 
-bool PrintToolkit::CanDraw() const { return m_page.has_value() && !m_device.Aborted(); }
+bool PrintToolkit::CanDraw() const {
+    return m_page.has_value() && !m_device.Aborted();
+}
 
 double PrintToolkit::PageWidth() const {
     return m_page ? RoundToReal48(m_page->HorzRes / m_page->ScaleX) : 0.0;
@@ -181,15 +184,15 @@ void PrintToolkit::PrintCell(const TReportColumn& col, double y, const std::stri
     if (!CanDraw()) return;
     const std::string fitted = FitText(text, col.Width - 2 * col.Margin);
     switch (col.Alignment) {
-    case ColumnAlignment::Left:
-        PageMoveTo(col.Left + col.Margin, y);
-        break;
-    case ColumnAlignment::Right:
-        PageMoveTo(col.Left + col.Width - UnitTextWidth(fitted) - col.Margin, y);
-        break;
-    case ColumnAlignment::Centre:
-        PageMoveTo(col.Left + (col.Width - UnitTextWidth(fitted)) / 2, y);
-        break;
+        case ColumnAlignment::Left:
+            PageMoveTo(col.Left + col.Margin, y);
+            break;
+        case ColumnAlignment::Right:
+            PageMoveTo(col.Left + col.Width - UnitTextWidth(fitted) - col.Margin, y);
+            break;
+        case ColumnAlignment::Centre:
+            PageMoveTo(col.Left + (col.Width - UnitTextWidth(fitted)) / 2, y);
+            break;
     }
     PrintTextLeft(fitted);
     if (border) DrawColumnBorder(col, y);

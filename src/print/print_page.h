@@ -54,15 +54,15 @@ struct DevicePoint {
 };
 
 struct PrintJobEnd {
-    bool TextCut = false;  // some cell or field text was shortened
-    bool Aborted = false;  // the user stopped the job: nothing more was printed
+    bool TextCut = false;     // some cell or field text was shortened
+    bool Aborted = false;     // the user stopped the job: nothing more was printed
     bool SendFailed = false;  // the page could not be sent (the caller shows kPrinterErrorMessage)
     // A cut on a page that was not printed is not worth a message.
     bool ShowTextCutMessage() const { return TextCut && !Aborted && !SendFailed; }
 };
 
 class PrintToolkit {
-public:
+  public:
     explicit PrintToolkit(PrintDevice& device) : m_device(device) {}
 
     PrintDevice& Device() { return m_device; }
@@ -107,7 +107,7 @@ public:
                           bool border);
     void DrawColumnBorder(const TReportColumn& column, double y);
 
-private:
+  private:
     PrintDevice& m_device;
     std::optional<PrintPage> m_page;
 };

@@ -8,7 +8,7 @@
 // A PrintDevice over a QImage, for the logo preview: every call draws at once, at the image's
 // resolution. It has no job: it is never printing, and the job calls do nothing.
 class QtImageDevice : public PrintDevice {
-public:
+  public:
     explicit QtImageDevice(QImage& image) : m_image(image) {}
 
     void SetOrientation(PageOrientation) override {}
@@ -36,7 +36,7 @@ public:
     TextSize TextExtent(const std::string& text) const override;
     void StretchDraw(const DeviceRect& rect, const DevicePicture& picture) override;
 
-private:
+  private:
     QImage& m_image;
     DevicePen m_pen;
     DeviceBrush m_brush;

@@ -6,7 +6,9 @@
 
 #include "common/qt_text.h"
 
-QColor ToQColor(DeviceColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor ToQColor(DeviceColor c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 QFont ToQFont(const DeviceFont& f) {
     QFont font(FromAnsi(f.Name));

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <string>
 
 #include "print/print_device.h"
 

@@ -1,6 +1,5 @@
 #include "print/qt_printer_device.h"
 
-#include <algorithm>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +9,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 
 #include "common/ansi_text.h"
 #include "common/atomic_file.h"
@@ -39,7 +39,9 @@ QtPrinterDevice::QtPrinterDevice(std::string dataFolder, Output output)
 
 QtPrinterDevice::~QtPrinterDevice() = default;
 
-bool QtPrinterDevice::PrinterInstalled() { return !QPrinterInfo::availablePrinters().isEmpty(); }
+bool QtPrinterDevice::PrinterInstalled() {
+    return !QPrinterInfo::availablePrinters().isEmpty();
+}
 
 bool QtPrinterDevice::OpenPrinter() {
     QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -102,7 +104,7 @@ void QtPrinterDevice::EndDocument() {
     ProcessPendingEvents();
     if (!m_aborted && SendPages() && m_pdf) {
         if (WriteFileAtomically(m_pdfPath, std::string_view(m_pdfBytes->data().constData(),
-                                                             m_pdfBytes->data().size())))
+                                                            m_pdfBytes->data().size())))
             m_outputFile = m_pdfPath;
         else
             m_sendFailed = true;
@@ -145,7 +147,8 @@ void QtPrinterDevice::Abort() {
 
 DeviceCaps QtPrinterDevice::Capabilities() const {
     if (!m_target) return {};
-    return {m_target->width(), m_target->height(), m_target->logicalDpiX(), m_target->logicalDpiY()};
+    return {m_target->width(), m_target->height(), m_target->logicalDpiX(),
+            m_target->logicalDpiY()};
 }
 
 void QtPrinterDevice::ProcessPendingEvents() {
@@ -163,7 +166,8 @@ void QtPrinterDevice::LineTo(int x, int y) {
 }
 
 void QtPrinterDevice::Rectangle(const DeviceRect& rect) {
-    Record([pen = m_pen, brush = m_brush, rect](QPainter& p) { PaintRectangle(p, pen, brush, rect); });
+    Record(
+        [pen = m_pen, brush = m_brush, rect](QPainter& p) { PaintRectangle(p, pen, brush, rect); });
 }
 
 void QtPrinterDevice::FillRect(const DeviceRect& rect) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QPoint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-#include <QPoint>
 
 #include "print/print_device.h"
 
@@ -22,7 +22,7 @@ struct ProgramState;
 // window events between the steps: that is where Esc or the close button can abort the job,
 // and an aborted job sends nothing more (a PDF is then not written at all).
 class QtPrinterDevice : public PrintDevice {
-public:
+  public:
     enum class Output { DefaultPrinter, Pdf };  // DefaultPrinter falls back to Pdf
     explicit QtPrinterDevice(std::string dataFolder, Output output = Output::DefaultPrinter);
     ~QtPrinterDevice() override;
@@ -58,7 +58,7 @@ public:
 
     static bool PrinterInstalled();
 
-private:
+  private:
     using Step = std::function<void(QPainter&)>;
 
     bool OpenPrinter();

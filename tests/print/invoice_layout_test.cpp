@@ -1,9 +1,9 @@
 #include "print/invoice_layout.h"
 
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <gtest/gtest.h>
 
 #include "desk/invoice_model.h"
 #include "recording_device.h"
@@ -17,7 +17,7 @@ using L = RecordingDevice::Line;
 // The default device is 2400 pixels (203.2 mm) wide at 300 pixels per inch. Its 8-point font
 // is 33 pixels high and 16 pixels a character.
 class InvoiceLayout : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> rates{"20", "10", "4"};
     InvoiceModel model{rates};
     InvoicePrintInput input;
@@ -235,7 +235,9 @@ TEST_F(InvoiceLayout, HighlightStripsFollowColoraFatturaOnly) {
             EXPECT_EQ(s.pen.Style, PenStyle::Clear);
         }
         // The first strip leaves the brush clear, so the captions have no white cell.
-        if (c.fattura) { EXPECT_EQ(d.FindText("Fattura")->brush.Style, BrushStyle::Clear); }
+        if (c.fattura) {
+            EXPECT_EQ(d.FindText("Fattura")->brush.Style, BrushStyle::Clear);
+        }
         for (const auto& l : d.Of(Kind::LineTo)) EXPECT_EQ(l.pen.Style, PenStyle::Solid);
     }
 }
@@ -290,7 +292,9 @@ TEST_F(InvoiceLayout, VatNumberPrintsUnlessEmptyOrMarked) {
             return t.rect.Left == at.X && t.rect.Top == at.Y;
         });
         EXPECT_EQ(printed, c.printed) << c.field;
-        if (printed) { EXPECT_NE(d.FindText(c.field), nullptr); }
+        if (printed) {
+            EXPECT_NE(d.FindText(c.field), nullptr);
+        }
     }
 }
 
@@ -304,7 +308,9 @@ TEST_F(InvoiceLayout, VatTableGrowsUpwardsWithTheRatesInUse) {
     EXPECT_EQ(Text("Imponibile").rect.Top, Y(top + lh));
     const auto texts = device.Texts();
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
-                            [&](const auto& t) { return t.rect.Top == Y(top + 3 * lh) && t.rect.Left < X(100); }),
+                            [&](const auto& t) {
+                                return t.rect.Top == Y(top + 3 * lh) && t.rect.Left < X(100);
+                            }),
               3)
         << "the one rate row, its three cells";
 }
@@ -343,14 +349,18 @@ TEST_F(InvoiceLayout, RunOutcomes) {
         PrintToolkit p(d);
         d.refuseToStart = c.refuse;
         d.failOnSend = c.failOnSend;
-        if (c.busy) { ASSERT_TRUE(d.BeginDocument()); }
+        if (c.busy) {
+            ASSERT_TRUE(d.BeginDocument());
+        }
         if (c.abortWhileSending) d.onEvents = [&] { d.Abort(); };
         input.Client.Name = std::string(70, 'N');  // a cut, which an aborted run keeps quiet
         const InvoicePrintResult r = PrintInvoice(p, model, input, settings);
         EXPECT_EQ(r.Outcome, c.outcome) << c.name;
         EXPECT_EQ(r.ShowTextCutMessage, c.outcome == InvoicePrintOutcome::Printed) << c.name;
         EXPECT_EQ(d.documentsSent, c.sent) << c.name;
-        if (c.busy || c.refuse) { EXPECT_TRUE(d.calls.empty()) << c.name; }
+        if (c.busy || c.refuse) {
+            EXPECT_TRUE(d.calls.empty()) << c.name;
+        }
     }
 }
 

@@ -27,11 +27,10 @@ TEST(PrintToolkit, UnitsToDeviceRoundsHalvesToEven) {
         double unitsPerInch, units;
         int expected;
     } cases[] = {
-        {300, 25.4, 10, 118},   // 118.11
-        {300, 25.4, 0.5, 6},    // 5.906
-        {100, 100, 2.5, 2},     // exactly 2.5
-        {100, 100, 3.5, 4},
-        {100, 100, -2.5, -2},
+        {300, 25.4, 10, 118},  // 118.11
+        {300, 25.4, 0.5, 6},   // 5.906
+        {100, 100, 2.5, 2},    // exactly 2.5
+        {100, 100, 3.5, 4},     {100, 100, -2.5, -2},
         {100, 100, 1e9, 32767},  // saturates instead of wrapping
     };
     for (const Case& c : cases) {
@@ -95,7 +94,7 @@ TEST_F(TwoPixelUnits, PrintCellPlacesTextByAlignment) {
         double from;
     } cases[] = {
         {ColumnAlignment::Left, 7},
-        {ColumnAlignment::Right, 23},   // Left + 18 to Left + 28
+        {ColumnAlignment::Right, 23},  // Left + 18 to Left + 28
         {ColumnAlignment::Centre, 15},
     };
     for (const Case& c : cases) {
@@ -155,8 +154,9 @@ TEST_F(TwoPixelUnits, DrawFrameClosesTheOutlineAndKeepsThePosition) {
     device.calls.clear();
     page.DrawFrame(page.UnitRect(10, 20, 30, 40));
     using L = RecordingDevice::Line;
-    EXPECT_EQ(device.Lines(),
-              (std::vector<L>{{20, 40, 60, 40}, {60, 40, 60, 80}, {60, 80, 20, 80}, {20, 80, 20, 40}}));
+    EXPECT_EQ(
+        device.Lines(),
+        (std::vector<L>{{20, 40, 60, 40}, {60, 40, 60, 80}, {60, 80, 20, 80}, {20, 80, 20, 40}}));
     EXPECT_EQ((DevicePoint{page.Page()->CurX, page.Page()->CurY}), (DevicePoint{2, 4}));
 }
 

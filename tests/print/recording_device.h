@@ -10,7 +10,7 @@
 // assert positions exactly. Text metrics: a character is CharWidth(font) pixels wide and a
 // line TextHeight(font) pixels high, both from the font's point size and the resolution.
 class RecordingDevice : public PrintDevice {
-public:
+  public:
     enum class Kind { MoveTo, LineTo, Rectangle, FillRect, Text, Stretch };
     struct Call {
         Kind kind;
@@ -33,8 +33,8 @@ public:
 
     std::vector<Call> calls;
     int documentsStarted = 0;
-    int documentsSent = 0;      // ended normally: the page reached the printer
-    int documentsDiscarded = 0; // ended after an abort
+    int documentsSent = 0;       // ended normally: the page reached the printer
+    int documentsDiscarded = 0;  // ended after an abort
     PageOrientation orientation = PageOrientation::Landscape;
 
     static int CharWidth(const DeviceFont& f, int ppi) { return f.Size * ppi / 144; }
@@ -129,7 +129,7 @@ public:
         return false;
     }
 
-private:
+  private:
     void Record(Kind k, const DeviceRect& r, std::string text = {}) {
         calls.push_back({k, r, std::move(text), m_pen, m_brush, m_font});
     }
