@@ -75,6 +75,13 @@ int ShowDialog(const QString& caption, const QString& icons, const QString& butt
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return kCloseBoxResult;
     TfrmDlg* dialog = TfrmDlg::Instance();
     if (!dialog) dialog = new TfrmDlg(QApplication::activeWindow());
+    if (dialog->isVisible()) {
+        // Called from inside another call's modal loop: a window of its own, so the one
+        // on screen keeps its texts and its answer.
+        TfrmDlg nested(dialog);
+        nested.Prepare(caption, icons, buttons, focusButton, heading, message, note);
+        return nested.Run();
+    }
     dialog->Prepare(caption, icons, buttons, focusButton, heading, message, note);
     return dialog->Run();
 }

@@ -11,8 +11,8 @@
 
 namespace {
 
-// Runs ShowDialog and, once the dialog is up, lets `drive` press keys in it. `drive` returns
-// true when it ended the dialog; otherwise the dialog is closed by its close box afterwards.
+// Runs ShowDialog and, once the dialog is up, lets `drive` press keys in it; a dialog still
+// open after that is closed by its close box.
 struct RunResult {
     int answer = -1;
     bool stillOpenAfterKeys = false;
@@ -122,4 +122,23 @@ TEST_F(DialogWindow, ResponderAnswersInsteadOfTheWindow) {
     EXPECT_EQ(calls[1].heading, "/d/ALIQUOTE.TXT");
     EXPECT_EQ(calls[1].message, "Errore scrivendo il file.");
     EXPECT_FALSE(m_dlg.isVisible());
+}
+
+TEST_F(DialogWindow, CallFromInsideAnOpenDialogGetsItsOwnWindow) {
+    int inner = -1;
+    QString outerTitleAfterInner;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [] {
+            auto* nested = qobject_cast<TfrmDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(nested, nullptr);
+            PressKey(nested, Qt::Key_Return);
+        });
+        inner = ShowDialog("Zenfa: interna", "I", "O", "O", "Informazione", "", "");
+        outerTitleAfterInner = m_dlg.windowTitle();
+        m_dlg.bbSi()->click();
+    });
+    const int outer = ShowDialog("Zenfa: esterna", "?", "SN", "N", "Domanda", "", "");
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(outer, 6);
+    EXPECT_EQ(outerTitleAfterInner, "Zenfa: esterna");
 }
