@@ -16,10 +16,10 @@ std::vector<std::string> ClientLines(int count) {
     lines.reserve(count);
     for (int i = 0; i < count; ++i) {
         const std::string key = std::to_string((i * 7919L) % 100003);
-        lines.push_back(JoinQuotedFields({i % 5 ? "P" + key : "", "Sig.", "Nome" + key, "Cognome" + key,
-                                          "tel " + key, "Via Roma " + key, "00100 Roma RM", "01-02-2000",
-                                          i % 7 ? "0" : "-1"},
-                                         kClientHigh));
+        lines.push_back(JoinQuotedFields(
+            {i % 5 ? "P" + key : "", "Sig.", "Nome" + key, "Cognome" + key, "tel " + key,
+             "Via Roma " + key, "00100 Roma RM", "01-02-2000", i % 7 ? "0" : "-1"},
+            kClientHigh));
     }
     return lines;
 }

@@ -30,7 +30,8 @@ TfrmArt::TfrmArt(ProgramState& state, QWidget* parent)
     GridView()->setObjectName("sgArt");
     m_state.ArticleList.clear();
     for (const ListFileMessage& m : LoadArticleList(m_state))
-        ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading), FromAnsi(m.Message), "");
+        ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading), FromAnsi(m.Message),
+                   "");
     FillArticleGrid();
     // The clients window, made just before, holds the hints both windows share.
     if (const TfrmCli* clients = m_state.Windows.Cli) {
@@ -44,9 +45,13 @@ TfrmArt::TfrmArt(ProgramState& state, QWidget* parent)
     SetArticleColumns();
 }
 
-std::vector<std::string>& TfrmArt::List() { return m_state.ArticleList; }
+std::vector<std::string>& TfrmArt::List() {
+    return m_state.ArticleList;
+}
 
-void TfrmArt::MarkListChanged() { m_state.Unsaved.ArticlesChanged = true; }
+void TfrmArt::MarkListChanged() {
+    m_state.Unsaved.ArticlesChanged = true;
+}
 
 void TfrmArt::SetArticleColumns() {
     QTableView* view = GridView();
@@ -61,6 +66,7 @@ void TfrmArt::SetArticleColumns() {
     SetColumnWidth(4, rate);
     // The grid's client width: the fixed column and the data area, without the scroll bar.
     const QScrollBar* scroll = view->verticalScrollBar();
-    const int client = view->width() - 2 * view->frameWidth() - (scroll->isVisible() ? scroll->width() : 0);
+    const int client =
+        view->width() - 2 * view->frameWidth() - (scroll->isVisible() ? scroll->width() : 0);
     SetColumnWidth(2, std::max(client - number - code - price - rate - 4, 0));
 }

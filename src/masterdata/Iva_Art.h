@@ -7,17 +7,17 @@ struct ProgramState;
 // The articles window: the ArticleList in a grid.
 class TfrmArt : public ListGridWindow {
     Q_OBJECT
-public:
+  public:
     explicit TfrmArt(ProgramState& state, QWidget* parent = nullptr);
 
     void FillArticleGrid() { FillGrid(); }
     void StoreArticleGrid() { StoreGrid(); }
 
-protected:
+  protected:
     std::vector<std::string>& List() override;
     void MarkListChanged() override;
     void LayoutColumns() override { SetArticleColumns(); }
 
-private:
+  private:
     void SetArticleColumns();
 };

@@ -34,21 +34,26 @@ const QString kCaption = "Zenfa: Clienti";
 }  // namespace
 
 TfrmCli::TfrmCli(ProgramState& state, QWidget* parent)
-    : ListGridWindow(state, ClientGridLayout(), kCaption, "Menu CLIENTI", kSortItems, kCommandPanelWidth,
-                     QSize(559, 353), parent) {
+    : ListGridWindow(state, ClientGridLayout(), kCaption, "Menu CLIENTI", kSortItems,
+                     kCommandPanelWidth, QSize(559, 353), parent) {
     setObjectName("frmCli");
     GridView()->setObjectName("sgCli");
     SetClientColumns();
     m_state.ClientList.clear();
     for (const ListFileMessage& m : LoadClientList(m_state))
-        ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading), FromAnsi(m.Message), "");
+        ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading), FromAnsi(m.Message),
+                   "");
     FillClientGrid();
     BuildAddressBookPanel();
 }
 
-std::vector<std::string>& TfrmCli::List() { return m_state.ClientList; }
+std::vector<std::string>& TfrmCli::List() {
+    return m_state.ClientList;
+}
 
-void TfrmCli::MarkListChanged() { m_state.Unsaved.ClientsChanged = true; }
+void TfrmCli::MarkListChanged() {
+    m_state.Unsaved.ClientsChanged = true;
+}
 
 void TfrmCli::SetClientColumns() {
     const int number = SampleWidth("9 999 999");
@@ -63,7 +68,8 @@ void TfrmCli::BuildAddressBookPanel() {
     auto* sbRub = new QPushButton("Rubrica", pnlCmd);
     sbRub->setObjectName("sbRub");
     sbRub->setAutoDefault(false);
-    sbRub->setToolTip(HintText("Visualizzi la finestra apri per il file \"RUBRICA.TXT\" dell'Ulvena"));
+    sbRub->setToolTip(
+        HintText("Visualizzi la finestra apri per il file \"RUBRICA.TXT\" dell'Ulvena"));
     auto* commands = static_cast<QVBoxLayout*>(pnlCmd->layout());
     commands->insertWidget(commands->indexOf(sbCod), sbRub);
     connect(sbRub, &QPushButton::clicked, this, &TfrmCli::sbRubClick);
@@ -130,7 +136,8 @@ void TfrmCli::ShowFolder(const QString& folder) {
     edRub->setToolTip(edRub->text());
     dlbRub->clear();
     if (!dir.isRoot()) dlbRub->addItem("..");
-    dlbRub->addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+    dlbRub->addItems(
+        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
 }
 
 void TfrmCli::OpenFolderItem(QListWidgetItem* item) {
@@ -152,12 +159,15 @@ void TfrmCli::sbRubClick() {
     pnlRub->raise();
 }
 
-void TfrmCli::sbR_EscClick() { pnlRub->hide(); }
+void TfrmCli::sbR_EscClick() {
+    pnlRub->hide();
+}
 
 void TfrmCli::sbR_OkClick() {
     const QString fileName = AddressBookFile();
     if (fileName.isEmpty()) {
-        ShowDialog(kCaption, "!", "O", "O", kAddressBookName, "Rubrica dell'Ulvena non trovata", "");
+        ShowDialog(kCaption, "!", "O", "O", kAddressBookName, "Rubrica dell'Ulvena non trovata",
+                   "");
         return;
     }
     std::string bytes;
@@ -174,7 +184,8 @@ void TfrmCli::sbR_OkClick() {
         QApplication::restoreOverrideCursor();
     }
     for (const BadImportLine& line : bad)
-        ShowDialog(kCaption, "!", "O", "O", "Errore nel file.\r\rRiga: " + QString::number(line.LineNumber),
+        ShowDialog(kCaption, "!", "O", "O",
+                   "Errore nel file.\r\rRiga: " + QString::number(line.LineNumber),
                    FromAnsi(line.Text), "");
     pnlRub->hide();
 }

@@ -11,7 +11,7 @@ struct ProgramState;
 // address book.
 class TfrmCli : public ListGridWindow {
     Q_OBJECT
-public:
+  public:
     explicit TfrmCli(ProgramState& state, QWidget* parent = nullptr);
 
     void FillClientGrid() { FillGrid(); }
@@ -20,13 +20,13 @@ public:
     // The folder the address-book panel looks in.
     QString AddressBookFolder() const { return m_folder; }
 
-protected:
+  protected:
     std::vector<std::string>& List() override;
     void MarkListChanged() override;
     void AfterStore() override { FillClientGrid(); }
     void LayoutColumns() override {}
 
-private:
+  private:
     void SetClientColumns();
     void BuildAddressBookPanel();
     void ShowFolder(const QString& folder);

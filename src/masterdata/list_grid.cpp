@@ -18,10 +18,9 @@ void FitLine(std::vector<std::string>& fields, int shownFields) {
     for (const auto& f : fields) length += f.size() + 3;  // two quotes and a comma
     length -= 1;
     while (length > kMaxLineLength) {
-        auto longest = std::max_element(fields.begin(), fields.begin() + shownFields,
-                                        [](const std::string& a, const std::string& b) {
-                                            return a.size() < b.size();
-                                        });
+        auto longest = std::max_element(
+            fields.begin(), fields.begin() + shownFields,
+            [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
         if (longest->empty()) break;
         const std::size_t cut = std::min(longest->size(), length - kMaxLineLength);
         longest->resize(longest->size() - cut);
@@ -42,7 +41,8 @@ ListGrid::RowState& ListGrid::StateOf(int row) {
 }
 
 const TObjDC* ListGrid::RowRecord(int row) const {
-    if (row < 1 || row >= RowCount() || static_cast<std::size_t>(row) >= m_rows.size()) return nullptr;
+    if (row < 1 || row >= RowCount() || static_cast<std::size_t>(row) >= m_rows.size())
+        return nullptr;
     const auto& record = m_rows[row].Record;
     return record ? &*record : nullptr;
 }
@@ -155,7 +155,8 @@ bool ListGrid::MakeCodes() {
         const std::string& code = Cell(1, r);
         if (!code.empty() && code[0] != m_layout.CodePrefix) continue;
         SetCell(1, r,
-                m_layout.MakeCode(r, Cell(m_layout.CodeSourceColA, r), Cell(m_layout.CodeSourceColB, r)));
+                m_layout.MakeCode(r, Cell(m_layout.CodeSourceColA, r),
+                                  Cell(m_layout.CodeSourceColB, r)));
         made = true;
     }
     if (made) GridModified = true;
@@ -180,7 +181,8 @@ bool ListGrid::SortGridByColumn(int col) {
 // Hoare's partition around the middle row, so equal texts are exchanged and count as a move.
 // The two halves are disjoint, so sorting the smaller one first (and looping on the larger)
 // gives the same rows as the plain recursion, with a shallow stack.
-void ListGrid::QuickSort(int left, int right, int col, std::vector<std::string>& keys, bool& moved) {
+void ListGrid::QuickSort(int left, int right, int col, std::vector<std::string>& keys,
+                         bool& moved) {
     while (left < right) {
         const std::string pivot = keys[left + (right - left) / 2];
         int i = left;
@@ -289,7 +291,7 @@ ListGridLayout ArticleGridLayout() {
 
 ListGridLayout ClientGridLayout() {
     ListGridLayout layout;
-    layout.Headers = {"Numero",  "P. IVA o Cod. Fis.", "Titolo",   "Nome",
+    layout.Headers = {"Numero",  "P. IVA o Cod. Fis.", "Titolo",    "Nome",
                       "Cognome", "Contatto",           "Indirizzo", "CAP Citt\xE0 PR"};
     layout.FieldLimits = {0, 16, 10, 30, 30, 50, 40, 60};
     layout.FieldCount = 9;

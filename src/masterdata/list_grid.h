@@ -16,7 +16,8 @@ struct TObjDC {
 };
 
 // Makes a code from a row number and two field texts of that row.
-using CodeMaker = std::function<std::string(int number, const std::string& a, const std::string& b)>;
+using CodeMaker =
+    std::function<std::string(int number, const std::string& a, const std::string& b)>;
 
 // What tells the articles grid from the clients grid.
 struct ListGridLayout {
@@ -46,7 +47,7 @@ struct CellStatus {
 // line, column 0 holds the row number and carries the row record. Rows removed from the end
 // keep their texts, so adding a row again brings them back.
 class ListGrid {
-public:
+  public:
     explicit ListGrid(ListGridLayout layout);
 
     const ListGridLayout& Layout() const { return m_layout; }
@@ -102,7 +103,7 @@ public:
     std::vector<BadImportLine> ImportAddressBook(const std::vector<std::string>& lines,
                                                  const std::string& today);
 
-private:
+  private:
     struct RowState {
         std::optional<TObjDC> Record;
         std::string LineAsRead;  // an error row is stored back exactly as it came

@@ -33,7 +33,7 @@ constexpr int kRowHeight = 16;
 
 // Hourglass for the length of a long operation, restored however it ends.
 class WaitCursor {
-public:
+  public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor&) = delete;
@@ -43,7 +43,7 @@ public:
 // The view shows the data cells; the fixed row and column become its headers, so they stay
 // in place while the data scrolls, as a string grid's fixed cells do.
 class DataCellsProxy : public QSortFilterProxyModel {
-public:
+  public:
     DataCellsProxy(ListGrid& grid, QObject* parent) : QSortFilterProxyModel(parent), m_grid(grid) {}
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -59,18 +59,22 @@ public:
         return f;
     }
 
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex&) const override { return sourceRow > 0; }
-    bool filterAcceptsColumn(int sourceColumn, const QModelIndex&) const override { return sourceColumn > 0; }
+  protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex&) const override {
+        return sourceRow > 0;
+    }
+    bool filterAcceptsColumn(int sourceColumn, const QModelIndex&) const override {
+        return sourceColumn > 0;
+    }
 
-private:
+  private:
     ListGrid& m_grid;
 };
 
 // Hands every change of the editor's text to the grid at once, so that the length limit is
 // checked while the user types.
 class CellEditDelegate : public QStyledItemDelegate {
-public:
+  public:
     CellEditDelegate(QObject* keyWatcher, QObject* parent)
         : QStyledItemDelegate(parent), m_keyWatcher(keyWatcher) {}
 
@@ -91,27 +95,31 @@ public:
         return editor;
     }
 
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
         auto* line = qobject_cast<QLineEdit*>(editor);
         if (line && line->text() == index.data(Qt::EditRole).toString()) return;
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 
-private:
+  private:
     QObject* m_keyWatcher;
 };
 
 QColor InkColor(ListGrid::Ink ink) {
     switch (ink) {
-        case ListGrid::Ink::Red: return Qt::red;
-        case ListGrid::Ink::Green: return QColor(0, 128, 0);
-        case ListGrid::Ink::Black: break;
+        case ListGrid::Ink::Red:
+            return Qt::red;
+        case ListGrid::Ink::Green:
+            return QColor(0, 128, 0);
+        case ListGrid::Ink::Black:
+            break;
     }
     return Qt::black;
 }
 
-void PaintFixedCell(QPainter* painter, const QRect& rect, const QPalette& palette, QFont font, bool bold,
-                    const QColor& ink, const QString& text) {
+void PaintFixedCell(QPainter* painter, const QRect& rect, const QPalette& palette, QFont font,
+                    bool bold, const QColor& ink, const QString& text) {
     painter->save();
     painter->setClipRect(rect);
     painter->fillRect(rect, palette.button());
@@ -357,7 +365,9 @@ void ListGridWindow::SelectCell(int col, int row) {
     m_view->setCurrentIndex(m_proxy->index(row - 1, col - 1));
 }
 
-void ListGridWindow::ShowStatus(int section, const QString& text) { m_status[section]->setText(text); }
+void ListGridWindow::ShowStatus(int section, const QString& text) {
+    m_status[section]->setText(text);
+}
 
 void ListGridWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -400,7 +410,8 @@ void ListGridWindow::sbCodClick() {
 void ListGridWindow::SelectLastRow() {
     m_grid.GridModified = true;
     const QModelIndex current = m_view->currentIndex();
-    const QModelIndex last = m_proxy->index(m_grid.RowCount() - 2, current.isValid() ? current.column() : 0);
+    const QModelIndex last =
+        m_proxy->index(m_grid.RowCount() - 2, current.isValid() ? current.column() : 0);
     m_view->setCurrentIndex(last);
     m_view->scrollTo(last);
 }
@@ -436,11 +447,13 @@ void ListGridWindow::miCodClick(QAction* item) {
             m_grid.GridModified = true;
             m_checkedSort = column;
         } else {
-            ShowDialog(m_caption, "I", "O", "O", "Il campo " + item->text() + " era già ordinato", "", "");
+            ShowDialog(m_caption, "I", "O", "O", "Il campo " + item->text() + " era già ordinato",
+                       "", "");
         }
     }
     // The menu toggles an item by itself; the marks follow the last successful sort only.
-    for (const auto& [action, sortItem] : m_sortItems) action->setChecked(sortItem.tag == m_checkedSort);
+    for (const auto& [action, sortItem] : m_sortItems)
+        action->setChecked(sortItem.tag == m_checkedSort);
 }
 
 void ListGridWindow::miCopClick() {
@@ -490,11 +503,12 @@ void ListGridWindow::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool ListGridWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint && watched != m_view && qobject_cast<QAbstractButton*>(watched)) {
+    if (event->type() == QEvent::Paint && watched != m_view &&
+        qobject_cast<QAbstractButton*>(watched)) {
         auto* corner = static_cast<QWidget*>(watched);
         QPainter painter(corner);
-        PaintFixedCell(&painter, corner->rect(), corner->palette(), m_view->font(), false, Qt::black,
-                       FromAnsi(m_grid.Cell(0, 0)));
+        PaintFixedCell(&painter, corner->rect(), corner->palette(), m_view->font(), false,
+                       Qt::black, FromAnsi(m_grid.Cell(0, 0)));
         return true;
     }
     if ((watched == m_view || watched == m_view->viewport()) && event->type() == QEvent::Resize)

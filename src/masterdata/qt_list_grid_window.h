@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-#include <vector>
 #include <QDialog>
 #include <QHeaderView>
+#include <string>
+#include <vector>
 
 #include "common/qt_grid_model.h"
 #include "masterdata/list_grid.h"
@@ -21,18 +21,18 @@ struct ProgramState;
 // centred one pixel below the top, row numbers bold and coloured by their record's mark.
 class FixedCellHeader : public QHeaderView {
     Q_OBJECT
-public:
+  public:
     FixedCellHeader(Qt::Orientation orientation, const ListGrid& grid, QWidget* parent = nullptr);
 
-signals:
+  signals:
     // The left button was released over a row number (the grid row).
     void numberReleased(int row);
 
-protected:
+  protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     const ListGrid& m_grid;
 };
 
@@ -40,7 +40,7 @@ private:
 // panel, the popup menu with its sort items and the copy, and OK / Annulla.
 class ListGridWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     struct SortItem {
         const char* name;  // the menu item's object name, "miCod"
         const char* caption;
@@ -62,10 +62,10 @@ public:
     // The grid cell (column and row of the whole grid, fixed ones counted) made current.
     void SelectCell(int col, int row);
 
-protected:
+  protected:
     ListGridWindow(ProgramState& state, ListGridLayout layout, const QString& caption,
-                   const QString& menuTitle, const std::vector<SortItem>& sortItems, int commandPanelWidth,
-                   QSize clientSize, QWidget* parent);
+                   const QString& menuTitle, const std::vector<SortItem>& sortItems,
+                   int commandPanelWidth, QSize clientSize, QWidget* parent);
 
     virtual std::vector<std::string>& List() = 0;
     virtual void MarkListChanged() = 0;
@@ -90,7 +90,7 @@ protected:
     QFrame* pnlLeft = nullptr;
     QPushButton* sbCod = nullptr;
 
-private:
+  private:
     void BuildGrid();
     void BuildCommandPanel(int width);
     void BuildMenu(const QString& title, const std::vector<SortItem>& items);

@@ -12,24 +12,26 @@ namespace {
 
 const std::string kToday = "22-12-2026";
 
-std::string Article(const std::string& code, const std::string& description, const std::string& price,
-                    const std::string& rate = "20", const std::string& date = "05-06-1999",
-                    const std::string& mark = "0") {
+std::string Article(const std::string& code, const std::string& description,
+                    const std::string& price, const std::string& rate = "20",
+                    const std::string& date = "05-06-1999", const std::string& mark = "0") {
     return JoinQuotedFields({code, description, price, rate, date, mark}, kArticleHigh);
 }
 
 std::string Client(const std::string& code, const std::string& name, const std::string& surname,
                    const std::string& contact = "", const std::string& date = "01-02-2000") {
-    return JoinQuotedFields({code, "Sig.", name, surname, contact, "Via Roma 1", "00100 Roma RM", date, "0"},
-                            kClientHigh);
+    return JoinQuotedFields(
+        {code, "Sig.", name, surname, contact, "Via Roma 1", "00100 Roma RM", date, "0"},
+        kClientHigh);
 }
 
 std::string Entry(const std::string& name, const std::string& surname, const std::string& contact1,
                   const std::string& contact2, const std::string& cap = "20100",
                   const std::string& town = "Milano", const std::string& province = "MI",
                   const std::string& date = "03-03-2003", const std::string& mark = "0") {
-    return JoinQuotedFields({name, surname, contact1, contact2, "Corso Como 5", cap, town, province, date, mark},
-                            kAddressBookHigh);
+    return JoinQuotedFields(
+        {name, surname, contact1, contact2, "Corso Como 5", cap, town, province, date, mark},
+        kAddressBookHigh);
 }
 
 ListGrid ArticlesFrom(const std::vector<std::string>& list) {
@@ -63,8 +65,9 @@ TEST(ListGridFill, EmptyListGivesOneRowWithTodaysDate) {
 }
 
 TEST(ListGridFill, ShowsFieldsRecordsAndMadeCodesButKeepsTheListUntilStored) {
-    const std::vector<std::string> list = {Article("", "vite", "1500", "20", "05-06-1999-extra", "-1"),
-                                           Article("B", "bullone", "300", "10", "07-07-2007", "x")};
+    const std::vector<std::string> list = {
+        Article("", "vite", "1500", "20", "05-06-1999-extra", "-1"),
+        Article("B", "bullone", "300", "10", "07-07-2007", "x")};
     ListGrid grid = ArticlesFrom(list);
     ASSERT_EQ(grid.RowCount(), 3);
     EXPECT_EQ(grid.Cell(1, 1), "#001VIT150");
@@ -166,7 +169,9 @@ TEST(ListGridSort, ComparesUpperCasedTextsByCharacterCode) {
         std::vector<std::string> sorted;
     } cases[] = {
         {3, {"30", "1500", "200"}, {"1500", "200", "30"}},
-        {2, {"beta", "Alfa", "ALFA2", "\xE0ncora", "zeta"}, {"Alfa", "ALFA2", "beta", "zeta", "\xE0ncora"}},
+        {2,
+         {"beta", "Alfa", "ALFA2", "\xE0ncora", "zeta"},
+         {"Alfa", "ALFA2", "beta", "zeta", "\xE0ncora"}},
         {2, {"ab", "a", "abc"}, {"a", "ab", "abc"}},
     };
     for (const Case& c : cases) {
@@ -183,7 +188,8 @@ TEST(ListGridSort, AlreadyInOrderMovesNothingButEqualTextsCountAsMoved) {
     EXPECT_FALSE(sorted.SortGridByColumn(1));
     EXPECT_EQ(ColumnTexts(sorted, 1), (std::vector<std::string>{"A1", "A2", "A3", "A4", "A5"}));
 
-    ListGrid equal = ArticlesFrom({Article("1", "x", "5"), Article("2", "x", "5"), Article("3", "X", "5")});
+    ListGrid equal =
+        ArticlesFrom({Article("1", "x", "5"), Article("2", "x", "5"), Article("3", "X", "5")});
     EXPECT_TRUE(equal.SortGridByColumn(2));
 
     ListGrid single = ArticlesFrom({Article("1", "x", "5")});
@@ -233,12 +239,14 @@ TEST(ListGridCodes, MakesEmptyAndEarlierMadeCodesOnly) {
 }
 
 TEST(ListGridClipboard, OneLinePerRowTabSeparatedAndCut) {
-    ListGrid grid = ArticlesFrom({Article("A", "a", "1"), Article("B", "b", "2"), Article("C", "c", "3")});
+    ListGrid grid =
+        ArticlesFrom({Article("A", "a", "1"), Article("B", "b", "2"), Article("C", "c", "3")});
     const std::string text = grid.ClipboardText();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 16);
     EXPECT_EQ(text.substr(0, 41), "Numero\tCodice\tDescrizione\tPrezzo\tAliquota");
     std::vector<std::string> lines;
-    for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+         start = end + 2)
         lines.push_back(text.substr(start, end - start));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[2], "2\tB\tb\t2\t20");
@@ -267,21 +275,25 @@ TEST(ListGridStore, LongClientLineKeepsItsDateAndMark) {
 TEST(ListGridImport, ThreeEntriesOverFiveClients) {
     ListGrid grid(ClientGridLayout());
     std::vector<std::string> clients;
-    for (int i = 1; i <= 5; ++i) clients.push_back(Client("P" + std::to_string(i), "n", "s", "old"));
+    for (int i = 1; i <= 5; ++i)
+        clients.push_back(Client("P" + std::to_string(i), "n", "s", "old"));
     grid.FillGrid(clients, kToday);
-    const std::vector<std::string> book = {Entry("Anna", "Bianchi", "111", "222"),
-                                           Entry("Bruno", "Verdi", "", "222", "", "", "", "09-09-2009", "x"),
-                                           Entry("Carla", "Neri", "", "")};
+    const std::vector<std::string> book = {
+        Entry("Anna", "Bianchi", "111", "222"),
+        Entry("Bruno", "Verdi", "", "222", "", "", "", "09-09-2009", "x"),
+        Entry("Carla", "Neri", "", "")};
     EXPECT_TRUE(grid.ImportAddressBook(book, kToday).empty());
     EXPECT_TRUE(grid.GridModified);
     EXPECT_EQ(grid.RowCount(), 6);
     EXPECT_EQ(ColumnTexts(grid, 1), (std::vector<std::string>{"P1", "P2", "P3", "P4", "P5"}));
     EXPECT_EQ(ColumnTexts(grid, 2), std::vector<std::string>(5, "Sig."));
     EXPECT_EQ(ColumnTexts(grid, 3), (std::vector<std::string>{"Anna", "Bruno", "Carla", "n", "n"}));
-    EXPECT_EQ(ColumnTexts(grid, 5), (std::vector<std::string>{"111; 222", "222", "old", "old", "old"}));
+    EXPECT_EQ(ColumnTexts(grid, 5),
+              (std::vector<std::string>{"111; 222", "222", "old", "old", "old"}));
     EXPECT_EQ(ColumnTexts(grid, 6)[0], "Corso Como 5");
-    EXPECT_EQ(ColumnTexts(grid, 7), (std::vector<std::string>{"20100 Milano MI", "  ", "20100 Milano MI",
-                                                              "00100 Roma RM", "00100 Roma RM"}));
+    EXPECT_EQ(ColumnTexts(grid, 7),
+              (std::vector<std::string>{"20100 Milano MI", "  ", "20100 Milano MI", "00100 Roma RM",
+                                        "00100 Roma RM"}));
     EXPECT_EQ(grid.RowRecord(2)->Data, "09-09-2009");
     EXPECT_TRUE(grid.RowRecord(2)->Canc);
     EXPECT_FALSE(grid.RowRecord(1)->Canc);

@@ -25,19 +25,21 @@
 
 namespace {
 
-std::string Article(const std::string& code, const std::string& description, const std::string& price,
-                    const std::string& mark = "0") {
+std::string Article(const std::string& code, const std::string& description,
+                    const std::string& price, const std::string& mark = "0") {
     return JoinQuotedFields({code, description, price, "20", "05-06-1999", mark}, kArticleHigh);
 }
 
 std::string Client(const std::string& code, const std::string& name, const std::string& surname) {
-    return JoinQuotedFields({code, "Sig.", name, surname, "old", "Via Roma 1", "00100 Roma RM", "01-02-2000", "0"},
-                            kClientHigh);
+    return JoinQuotedFields(
+        {code, "Sig.", name, surname, "old", "Via Roma 1", "00100 Roma RM", "01-02-2000", "0"},
+        kClientHigh);
 }
 
 std::string Entry(const std::string& name, const std::string& surname) {
-    return JoinQuotedFields({name, surname, "111", "222", "Corso Como 5", "20100", "Milano", "MI", "03-03-2003", "0"},
-                            kAddressBookHigh);
+    return JoinQuotedFields(
+        {name, surname, "111", "222", "Corso Como 5", "20100", "Milano", "MI", "03-03-2003", "0"},
+        kAddressBookHigh);
 }
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -46,10 +48,12 @@ std::string Lines(const std::vector<std::string>& lines) {
     return bytes;
 }
 
-QString Today() { return QDate::currentDate().toString("dd-MM-yyyy"); }
+QString Today() {
+    return QDate::currentDate().toString("dd-MM-yyyy");
+}
 
 class ListGridWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(m_folder.isValid());
         m_state.Desk.DataFolder = m_folder.path().toStdString() + "/";
@@ -86,7 +90,8 @@ protected:
 
     static std::vector<std::string> Column(ListGridWindow& window, int col) {
         std::vector<std::string> texts;
-        for (int r = 1; r < window.Grid().RowCount(); ++r) texts.push_back(window.Grid().Cell(col, r));
+        for (int r = 1; r < window.Grid().RowCount(); ++r)
+            texts.push_back(window.Grid().Cell(col, r));
         return texts;
     }
 
@@ -114,7 +119,8 @@ TEST_F(ListGridWindowTest, EmptyListShowsOneDatedRowAndTheStatusSections) {
 }
 
 TEST_F(ListGridWindowTest, ClickingANumberMarksAndUnmarksWhatOkStores) {
-    WriteDataFile("ARTICOLI.TXT", {Article("A", "a", "1"), Article("B", "b", "2"), Article("C", "c", "3")});
+    WriteDataFile("ARTICOLI.TXT",
+                  {Article("A", "a", "1"), Article("B", "b", "2"), Article("C", "c", "3")});
     TfrmArt art(m_state);
     art.show();
     ClickNumber(art, 3);
@@ -137,7 +143,8 @@ TEST_F(ListGridWindowTest, ClickingANumberMarksAndUnmarksWhatOkStores) {
 
 TEST_F(ListGridWindowTest, CtrlUpRemovesTheLastRowAndCtrlDownBringsItBack) {
     std::vector<std::string> five;
-    for (const char* d : {"uno", "due", "tre", "quattro", "cinque"}) five.push_back(Article(d, d, "1"));
+    for (const char* d : {"uno", "due", "tre", "quattro", "cinque"})
+        five.push_back(Article(d, d, "1"));
     WriteDataFile("ARTICOLI.TXT", five);
     TfrmArt art(m_state);
     art.show();
@@ -169,7 +176,8 @@ TEST_F(ListGridWindowTest, TheEleventhCharacterIsRefusedWithAMessage) {
 }
 
 TEST_F(ListGridWindowTest, AltLettersSortAndAnAlreadySortedColumnSaysSo) {
-    WriteDataFile("ARTICOLI.TXT", {Article("A", "a", "30"), Article("B", "b", "1500"), Article("C", "c", "200")});
+    WriteDataFile("ARTICOLI.TXT",
+                  {Article("A", "a", "30"), Article("B", "b", "1500"), Article("C", "c", "200")});
     TfrmArt art(m_state);
     art.show();
     QTest::keyClick(art.GridView(), Qt::Key_P, Qt::AltModifier);
@@ -197,7 +205,8 @@ TEST_F(ListGridWindowTest, AltLettersSortAndAnAlreadySortedColumnSaysSo) {
 }
 
 TEST_F(ListGridWindowTest, CtrlInsCopiesTheGridWithItsHeaderLine) {
-    WriteDataFile("ARTICOLI.TXT", {Article("A", "a", "1"), Article("B", "b", "2"), Article("C", "c", "3")});
+    WriteDataFile("ARTICOLI.TXT",
+                  {Article("A", "a", "1"), Article("B", "b", "2"), Article("C", "c", "3")});
     TfrmArt art(m_state);
     art.show();
     QApplication::clipboard()->clear();
@@ -221,7 +230,8 @@ TEST_F(ListGridWindowTest, AnnullaThrowsTheEditsAway) {
     EXPECT_EQ(art.result(), 2);
     EXPECT_EQ(art.Grid().RowCount(), 3);
     EXPECT_EQ(art.Grid().Cell(2, 2), "b");
-    EXPECT_EQ(m_state.ArticleList[0], Article("", "vite", "1500")) << "the list keeps its empty code";
+    EXPECT_EQ(m_state.ArticleList[0], Article("", "vite", "1500"))
+        << "the list keeps its empty code";
     EXPECT_FALSE(m_state.Unsaved.ArticlesChanged);
 
     art.show();
@@ -235,7 +245,8 @@ TEST_F(ListGridWindowTest, WideningTheArticlesWindowWidensOnlyTheDescription) {
     TfrmArt art(m_state);
     art.show();
     QTableView* view = art.GridView();
-    const int before[] = {view->columnWidth(0), view->columnWidth(1), view->columnWidth(2), view->columnWidth(3)};
+    const int before[] = {view->columnWidth(0), view->columnWidth(1), view->columnWidth(2),
+                          view->columnWidth(3)};
     EXPECT_GT(before[1], 0);
     art.resize(art.width() + 100, art.height());
     QApplication::processEvents();
@@ -260,7 +271,8 @@ TEST_F(ListGridWindowTest, CreaCodiceMakesTheWindowsCodes) {
     cli.Grid().SetCell(1, 7, "");
     QTest::mouseClick(Button(&cli, "sbCod"), Qt::LeftButton);
     EXPECT_EQ(cli.Grid().Cell(1, 7), "@ROSMAR007");
-    EXPECT_EQ(art.findChild<QPushButton*>("sbCod")->toolTip(), "Crei il codice se il campo è vuoto");
+    EXPECT_EQ(art.findChild<QPushButton*>("sbCod")->toolTip(),
+              "Crei il codice se il campo è vuoto");
 }
 
 TEST_F(ListGridWindowTest, ClientsOkStoresThenRefillsRenumberedWithMadeCodes) {
@@ -290,8 +302,9 @@ TEST_F(ListGridWindowTest, AddressBookImportThenAnnullaOrOk) {
     for (int i = 1; i <= 5; ++i) five.push_back(Client("P" + std::to_string(i), "n", "s"));
     WriteDataFile("CLIENTI.TXT", five);
     QTemporaryDir book;
-    ASSERT_TRUE(WriteFileAtomically(book.path().toStdString() + "/RUBRICA.TXT",
-                                    Lines({Entry("Anna", "Bianchi"), "\"broken\"", Entry("Carla", "Neri")})));
+    ASSERT_TRUE(WriteFileAtomically(
+        book.path().toStdString() + "/RUBRICA.TXT",
+        Lines({Entry("Anna", "Bianchi"), "\"broken\"", Entry("Carla", "Neri")})));
     QTemporaryDir empty;
     TfrmCli cli(m_state);
     cli.show();
