@@ -1,0 +1,89 @@
+// Numbering and registration of the invoice window.
+
+#include <QApplication>
+#include <QDate>
+#include <QLineEdit>
+#include <QTableView>
+
+#include "common/qt_text.h"
+#include "desk/Iva_Main.h"
+#include "desk/program_state.h"
+#include "desk/registration.h"
+#include "dialogs/dialoghi.h"
+
+namespace {
+
+// The hourglass from construction to the end of the scope, however the scope is left.
+class HourglassCursor {
+public:
+    HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
+    HourglassCursor(const HourglassCursor&) = delete;
+    HourglassCursor& operator=(const HourglassCursor&) = delete;
+};
+
+constexpr int kAnswerNo = 7;
+
+}  // namespace
+
+CivilDate TfrmIva::TodayDate() const {
+    if (Today) return Today();
+    const QDate d = QDate::currentDate();
+    return CivilDate{d.year(), d.month(), d.day()};
+}
+
+InvoiceFields TfrmIva::CurrentInvoiceFields() const {
+    InvoiceFields f;
+    f.Number = ToAnsi(edF_Num->text());
+    f.Date = ToAnsi(DateText());
+    f.Title = ToAnsi(edC_Tit->text());
+    f.Name = ToAnsi(edC_Nom->text());
+    f.Surname = ToAnsi(edC_Cog->text());
+    f.Address = ToAnsi(edC_Ind->text());
+    f.Town = ToAnsi(edC_Cit->text());
+    f.VatCode = ToAnsi(edC_Piv->text());
+    return f;
+}
+
+void TfrmIva::SetNextInvoiceNumber() {
+    InvoiceFields f = CurrentInvoiceFields();
+    ::SetNextInvoiceNumber(f, m_state.Settings.Numerazione, m_state.Settings.Separatore,
+                           m_state.Invoices.Count(), TodayDate());
+    edF_Num->setText(FromAnsi(f.Number));
+    SetDateText(FromAnsi(f.Date));
+}
+
+void TfrmIva::bbRegClick() {
+    const InvoiceFields fields = CurrentInvoiceFields();
+    const double total = m_model->Totals().InvoiceTotal;
+    RegistrationCheck check = CheckRegistration(m_state.Desk.InvoicePrinted, fields, total, false);
+    if (check.kind == RegistrationCheck::Kind::Ask) {
+        if (ShowDialog(check.dialog) == kAnswerNo) return;
+        check = CheckRegistration(m_state.Desk.InvoicePrinted, fields, total, true);
+    }
+    if (check.kind == RegistrationCheck::Kind::Refuse) {
+        ShowDialog(check.dialog);
+        if (check.focus == RegistrationCheck::Focus::ClientName) edC_Nom->setFocus();
+        if (check.focus == RegistrationCheck::Focus::Date) meData->setFocus();
+        return;
+    }
+
+    const HourglassCursor wait;
+    const InvoiceRecord record =
+        RegisterInvoice(m_state, *m_model, fields, ArticleLookups, ClientLookups, TodayDate());
+    ShowLookupLists();
+    // The summary window learns the invoice when it shows the store (not a summary file):
+    // TfrmCon::AddInvoiceToFilters(record) goes here once the window offers it.
+    (void)record;
+    ClearInvoice();
+    SetNextInvoiceNumber();
+}
+
+std::optional<Answer> TfrmIva::AskAddNewItems() {
+    const std::optional<Answer> answer =
+        ::AskAddNewItems(m_state, ArticleLookups, ClientLookups, [](const DialogRequest& d) {
+            return AnswerFromDialogResult(ShowDialog(d));
+        });
+    if (answer) ShowLookupLists();
+    return answer;
+}
