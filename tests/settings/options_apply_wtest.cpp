@@ -1,0 +1,96 @@
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "desk/Iva_Main.h"
+#include "desk/program_state.h"
+#include "dialogs/dialoghi.h"
+#include "settings/Iva_Opz.h"
+
+namespace {
+
+// The invoice window with the options window beside it, as start-up makes them.
+class OptionsOnTheInvoice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        std::ofstream(m_dir.filePath("ALIQUOTE.TXT").toStdString()) << "20\r\n10\r\n";
+        m_state.Desk.DataFolder = m_dir.path().toStdString() + "/";
+        SetDialogResponder([](const DialogCall&) { return 1; });
+        m_iva = std::make_unique<TfrmIva>(m_state);
+        m_iva->Today = [] { return CivilDate{2024, 3, 5}; };
+        m_opz = std::make_unique<TfrmOpz>(m_state);
+        m_state.Windows.Opz = m_opz.get();
+        m_iva->show();
+    }
+    void TearDown() override {
+        m_state.Windows.Opz = nullptr;
+        m_opz.reset();
+        m_iva.reset();
+        SetDialogResponder(nullptr);
+    }
+    // Opens the options window from the invoice window; edit runs inside it, then OK.
+    void EditOptions(const std::function<void(TfrmOpz&)>& edit) {
+        QTimer::singleShot(0, m_opz.get(), [this, edit] {
+            edit(*m_opz);
+            QTest::mouseClick(m_opz->bbOk, Qt::LeftButton);
+        });
+        m_iva->ssOpzClick();
+    }
+    QColor Background(QLabel* l) const { return l->palette().color(QPalette::Window); }
+
+    QTemporaryDir m_dir;
+    ProgramState m_state;
+    std::unique_ptr<TfrmIva> m_iva;
+    std::unique_ptr<TfrmOpz> m_opz;
+};
+
+}  // namespace
+
+TEST_F(OptionsOnTheInvoice, OnlyTheChangedAreasAreShownAgain) {
+    const QString number = m_iva->edF_Num->text();
+    EditOptions([](TfrmOpz& w) {
+        w.mmO_Soc->setFocus();
+        QTest::keyClicks(w.mmO_Soc, "Rossi ");
+        QTest::mouseClick(w.cbE_Tot, Qt::LeftButton);
+    });
+    EXPECT_EQ(m_opz->ChangedAreas, kAreaHeading | kAreaPrint);
+    EXPECT_TRUE(m_iva->mmSoc->toPlainText().startsWith("Rossi Ragione sociale"));
+    EXPECT_EQ(Background(m_iva->lblF_Tot), QColor(Qt::white));
+    EXPECT_EQ(Background(m_iva->lblF_Num), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(m_iva->edF_Num->text(), number);
+}
+
+TEST_F(OptionsOnTheInvoice, InvoiceOptionsRenumberAndLogoIsCopied) {
+    EditOptions([](TfrmOpz& w) {
+        QTest::mouseClick(w.rbNF_Pro, Qt::LeftButton);
+        w.edL_R1->setFocus();
+        QTest::keyClicks(w.edL_R1, "!");
+    });
+    EXPECT_EQ(m_opz->ChangedAreas, kAreaInvoice | kAreaLogo);
+    EXPECT_EQ(m_iva->edF_Num->text(), QStringLiteral("0000001"));
+    EXPECT_EQ(m_iva->imgLogo->pixmap().toImage(), m_opz->LogoPicture().toImage());
+}
+
+TEST_F(OptionsOnTheInvoice, AnnullaAppliesNothing) {
+    const QString heading = m_iva->mmSoc->toPlainText();
+    QTimer::singleShot(0, m_opz.get(), [this] {
+        m_opz->mmO_Soc->setFocus();
+        QTest::keyClicks(m_opz->mmO_Soc, "X");
+        QTest::mouseClick(m_opz->bbAnn, Qt::LeftButton);
+    });
+    m_iva->ssOpzClick();
+    EXPECT_EQ(m_iva->mmSoc->toPlainText(), heading);
+    EXPECT_EQ(m_opz->mmO_Soc->toPlainText(), heading);
+}
