@@ -74,6 +74,8 @@ void TfrmCon::SetPlainMessageSinkForTesting(PlainMessageSink sink) {
 TfrmCon::TfrmCon(ProgramState& state, QWidget* parent)
     : QDialog(parent), m_state(state), m_summary(&state.Invoices.Records()) {
     setWindowTitle(kSummaryCaption);
+    // The design font; start-up maps it to a face this platform has.
+    setFont(QFont("MS Sans Serif", 8));
     CreateControls();
     SetHints();
     ConnectControls();

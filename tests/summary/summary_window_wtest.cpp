@@ -1,5 +1,6 @@
 #include "summary/Iva_Con.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -7,8 +8,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -20,6 +23,7 @@
 #include "common/qt_text.h"
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
+#include "print/qt_printer_device.h"
 #include "summary_test_records.h"
 
 namespace {
@@ -397,4 +401,34 @@ TEST_F(SummaryWindowTest, ColumnsShareTheGridWidth) {
         for (int c = 1; c < 8; ++c) EXPECT_EQ(grid->columnWidth(c), w.Other) << width;
         EXPECT_LE(w.First + 7 * w.Other + 7, grid->viewport()->width());
     }
+}
+
+TEST_F(SummaryWindowTest, RealReportGoesToAPdfInTheDataFolder) {
+    m_state.Printer = std::make_unique<QtPrinterDevice>(m_state.Desk.DataFolder,
+                                                        QtPrinterDevice::Output::Pdf);
+    m_device = nullptr;
+    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");  // as start-up does
+    AddStoreInvoices(70);
+    Open();
+    Filter("cmbF_D", 0, "cmbF_A", 69);
+    Get<QPushButton>("bbStampa")->click();
+    EXPECT_TRUE(m_plain.empty());
+
+    const QString pdf = m_dir.filePath("Riepilogo fatture.pdf");
+    ASSERT_TRUE(QFile::exists(pdf));
+    ASSERT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_calls[0].heading, "Fine stampa");
+    EXPECT_EQ(m_calls[0].message, pdf);
+
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* expected : {"Riepilogo fatture (Fattura): dalla F1", "alla F70", "Pag. 1 di 2",
+                                 "Pag. 2 di 2", "Segue a Pag. 2", "Numero", "Articolo", "Netto",
+                                 "Cliente 69", "Carta.. (1)", "24'850.00", "Lit.", "70"})
+        EXPECT_TRUE(text.contains(expected)) << expected;
+    EXPECT_EQ(text.count("\f"), 2);  // two pages
+    // Kept on request, to be looked at.
+    if (const char* keep = std::getenv("ZENFA_KEEP_PDF")) QFile::copy(pdf, QString::fromLocal8Bit(keep));
 }
