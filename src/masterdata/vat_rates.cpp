@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "common/ansi_text.h"
 #include "common/atomic_file.h"
 #include "common/data_folder.h"
 #include "common/number_format.h"
@@ -17,6 +18,12 @@ const char* const kNoMemory = "Memoria insufficiente.";
 
 std::string RatesFileName(const std::string& dataFolder) {
     return dataFolder + kVatRatesFileName;
+}
+
+// The path is in the file system's encoding (UTF-8); messages are Windows-1252 like every
+// other text the program shows.
+std::string ShownFileName(const std::string& path) {
+    return Utf8ToAnsi(path);
 }
 
 // Lines as a text-file reader sees them: CR LF, LF or a lone CR ends a line, and a final
@@ -84,11 +91,12 @@ VatRatesReadResult ParseVatRates(std::string_view bytes, const std::string& file
 }
 
 VatRatesReadResult ReadVatRates(const std::string& dataFolder) {
-    const std::string fileName = RatesFileName(dataFolder);
-    if (!FileExists(fileName)) return Fatal({}, fileName + kMissingTail);
+    const std::string path = RatesFileName(dataFolder);
+    const std::string fileName = ShownFileName(path);
+    if (!FileExists(path)) return Fatal({}, fileName + kMissingTail);
     std::string bytes;
     try {
-        if (!ReadWholeFile(fileName, bytes)) return Fatal({}, fileName + kReadErrorTail);
+        if (!ReadWholeFile(path, bytes)) return Fatal({}, fileName + kReadErrorTail);
     } catch (const std::bad_alloc&) {
         return Fatal({}, kNoMemory);
     }
@@ -106,7 +114,7 @@ DialogRequest VatRatesWriteFailedMessage(const std::string& dataFolder) {
             "!",
             "O",
             "O",
-            RatesFileName(dataFolder),
+            ShownFileName(RatesFileName(dataFolder)),
             "Errore scrivendo il file.",
             ""};
 }

@@ -34,7 +34,8 @@ bool IsValidVatRate(std::string_view text);
 
 // Reads DataFolder + "ALIQUOTE.TXT".
 VatRatesReadResult ReadVatRates(const std::string& dataFolder);
-// The checks on the bytes of a file already read; fileName goes into the messages.
+// The checks on the bytes of a file already read; fileName (Windows-1252, as shown) goes
+// into the messages.
 VatRatesReadResult ParseVatRates(std::string_view bytes, const std::string& fileName);
 
 // Writes the table, one rate per line with CR LF, replacing the file as a whole.

@@ -101,6 +101,11 @@ TEST(VatRatesFile, MissingOrUnreadableFileIsFatal) {
         (VatRatesMessage{
             kError, dir.Folder() + "ALIQUOTE.TXT\rNon trovo il file\r\rImpossibile proseguire."}));
 
+    // A folder name in UTF-8 is shown in Windows-1252.
+    const VatRatesReadResult utf8Folder = ReadVatRates(dir.Folder() + "caff\xC3\xA8/");
+    EXPECT_EQ(utf8Folder.messages.at(0).text,
+              dir.Folder() + "caff\xE8/ALIQUOTE.TXT\rNon trovo il file\r\rImpossibile proseguire.");
+
     // There, but every read fails (reading address 0 of a process's memory is an I/O error,
     // which holds even for root, unlike file permissions).
     fs::create_symlink("/proc/self/mem", dir.Folder() + "ALIQUOTE.TXT");
@@ -135,8 +140,9 @@ TEST(VatRatesFile, FailedWriteKeepsTheOldFile) {
     SetAtomicWriteHookForTesting(nullptr);
     EXPECT_EQ(ReadVatRates(dir.Folder()).rates, Strings{"22"});
 
-    const DialogRequest m = VatRatesWriteFailedMessage("/dati/");
-    EXPECT_EQ(m, (DialogRequest{"Zenfa Aliquote", "!", "O", "O", "/dati/ALIQUOTE.TXT",
+    // The folder name comes in the file system's UTF-8 and is shown in Windows-1252.
+    const DialogRequest m = VatRatesWriteFailedMessage("/dati/caff\xC3\xA8/");
+    EXPECT_EQ(m, (DialogRequest{"Zenfa Aliquote", "!", "O", "O", "/dati/caff\xE8/ALIQUOTE.TXT",
                                 "Errore scrivendo il file.", ""}));
 }
 
