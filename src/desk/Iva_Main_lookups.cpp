@@ -92,7 +92,7 @@ void TfrmIva::FillArticleLookup() {
     std::vector<LookupFillProblem> problems;
     {
         WaitCursor wait;
-        problems = ArticleLookups.Fill(m_state.ArticleList);
+        problems = ArticleLookups.Fill(m_state.ArticleList, m_state.NewArticleLines);
         ShowInListBox(lstArtCod, ArticleLookups.Codes());
         ShowInListBox(lstArtDes, ArticleLookups.Descriptions());
     }
@@ -103,7 +103,7 @@ void TfrmIva::FillClientLookup() {
     std::vector<LookupFillProblem> problems;
     {
         WaitCursor wait;
-        problems = ClientLookups.Fill(m_state.ClientList);
+        problems = ClientLookups.Fill(m_state.ClientList, m_state.NewClientLines);
         ShowInListBox(lstClienti, ClientLookups.Names());
     }
     ReportUndecodedLines(problems);

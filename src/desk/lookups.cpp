@@ -62,23 +62,30 @@ std::string LookupProblemHeading(std::size_t lineNumber) {
     return "Errore nel file.\r\rRiga: " + std::to_string(lineNumber);
 }
 
-std::vector<LookupFillProblem> ArticleLookup::Fill(const std::vector<std::string>& articleList) {
+std::vector<LookupFillProblem> ArticleLookup::Fill(
+    const std::vector<std::string>& articleList, const std::vector<std::string>& newArticleLines) {
     std::vector<LookupFillProblem> problems;
     std::vector<LookupItem> codes, descriptions;
     m_entries.clear();
-    codes.reserve(articleList.size());
-    descriptions.reserve(articleList.size());
+    codes.reserve(articleList.size() + newArticleLines.size());
+    descriptions.reserve(codes.capacity());
     std::vector<std::string> fields;
-    for (std::size_t i = 0; i < articleList.size(); ++i) {
-        if (!SplitQuotedFields(articleList[i], fields, kArticleHigh)) {
-            problems.push_back({i + 1, articleList[i]});
-            continue;
+    auto addLines = [&](const std::vector<std::string>& lines, bool isNew) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!SplitQuotedFields(lines[i], fields, kArticleHigh)) {
+                // New lines are made by registration and always decode; only the list's are
+                // the user's to hear about.
+                if (!isNew) problems.push_back({i + 1, lines[i]});
+                continue;
+            }
+            const std::size_t id = m_entries.size();
+            m_entries.push_back({i, isNew});
+            codes.push_back({std::move(fields[kArticleCode]), id});
+            descriptions.push_back({std::move(fields[kArticleDescription]), id});
         }
-        const std::size_t id = m_entries.size();
-        m_entries.push_back({i, false});
-        codes.push_back({std::move(fields[kArticleCode]), id});
-        descriptions.push_back({std::move(fields[kArticleDescription]), id});
-    }
+    };
+    addLines(articleList, false);
+    addLines(newArticleLines, true);
     m_codes.Assign(std::move(codes));
     m_descriptions.Assign(std::move(descriptions));
     return problems;
@@ -98,21 +105,26 @@ void ArticleLookup::MoveNewEntriesToList(std::size_t firstIndex) {
     RedirectNewEntries(m_entries, firstIndex);
 }
 
-std::vector<LookupFillProblem> ClientLookup::Fill(const std::vector<std::string>& clientList) {
+std::vector<LookupFillProblem> ClientLookup::Fill(const std::vector<std::string>& clientList,
+                                                  const std::vector<std::string>& newClientLines) {
     std::vector<LookupFillProblem> problems;
     std::vector<LookupItem> names;
     m_entries.clear();
-    names.reserve(clientList.size());
+    names.reserve(clientList.size() + newClientLines.size());
     std::vector<std::string> fields;
-    for (std::size_t i = 0; i < clientList.size(); ++i) {
-        if (!SplitQuotedFields(clientList[i], fields, kClientHigh)) {
-            problems.push_back({i + 1, clientList[i]});
-            continue;
+    auto addLines = [&](const std::vector<std::string>& lines, bool isNew) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!SplitQuotedFields(lines[i], fields, kClientHigh)) {
+                if (!isNew) problems.push_back({i + 1, lines[i]});
+                continue;
+            }
+            const std::size_t id = m_entries.size();
+            m_entries.push_back({i, isNew});
+            names.push_back({ClientDisplayText(fields[kClientSurname], fields[kClientName]), id});
         }
-        const std::size_t id = m_entries.size();
-        m_entries.push_back({i, false});
-        names.push_back({ClientDisplayText(fields[kClientSurname], fields[kClientName]), id});
-    }
+    };
+    addLines(clientList, false);
+    addLines(newClientLines, true);
     m_names.Assign(std::move(names));
     return problems;
 }

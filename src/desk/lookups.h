@@ -57,8 +57,11 @@ std::string LookupProblemHeading(std::size_t lineNumber);
 class ArticleLookup {
   public:
     // Every line of the list counts, marked for deletion or not; lines that do not decode
-    // into six fields are left out and returned.
-    std::vector<LookupFillProblem> Fill(const std::vector<std::string>& articleList);
+    // into six fields are left out and returned. The articles first met at registration and
+    // not yet in the list keep their entries, so that they can still be picked and are not
+    // collected a second time.
+    std::vector<LookupFillProblem> Fill(const std::vector<std::string>& articleList,
+                                        const std::vector<std::string>& newArticleLines = {});
 
     struct Positions {
         std::size_t Code = 0;
@@ -84,7 +87,9 @@ class ArticleLookup {
 // What lstClienti shows: surname, one blank, first name.
 class ClientLookup {
   public:
-    std::vector<LookupFillProblem> Fill(const std::vector<std::string>& clientList);
+    // As for articles, the clients first met at registration keep their entries.
+    std::vector<LookupFillProblem> Fill(const std::vector<std::string>& clientList,
+                                        const std::vector<std::string>& newClientLines = {});
     std::size_t AddNew(std::string display, std::size_t newIndex);
     void MoveNewEntriesToList(std::size_t firstIndex);
 

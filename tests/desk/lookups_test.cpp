@@ -118,6 +118,23 @@ TEST(ArticleLookup, NewEntriesFollowTheirLinesIntoTheList) {
     EXPECT_EQ(ArticleLineOf(state, LookupEntry{5, true}), nullptr);
 }
 
+TEST(Lookups, ARefillKeepsWhatRegistrationMetFirst) {
+    ProgramState state;
+    state.ArticleList = {Article("B", "Bullone", "1", "20")};
+    state.NewArticleLines = {Article("A", "Ancora", "2", "20")};
+    state.ClientList = {Client("", "", "Mario", "Rossi")};
+    state.NewClientLines = {Client("", "", "Anna", "Bianchi")};
+    ArticleLookup articles;
+    EXPECT_TRUE(articles.Fill(state.ArticleList, state.NewArticleLines).empty());
+    EXPECT_EQ(Texts(articles.Codes()), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(articles.Entry(articles.Codes().Item(0).Entry), (LookupEntry{0, true}));
+    EXPECT_EQ(articles.Entry(articles.Codes().Item(1).Entry), (LookupEntry{0, false}));
+    ClientLookup clients;
+    EXPECT_TRUE(clients.Fill(state.ClientList, state.NewClientLines).empty());
+    EXPECT_TRUE(clients.Names().Contains("Bianchi Anna"));
+    EXPECT_EQ(clients.Entry(clients.Names().Item(0).Entry), (LookupEntry{0, true}));
+}
+
 TEST(ClientLookup, ShowsSurnameAndNameAndFollowsNewLines) {
     ProgramState state;
     state.ClientList = {Client("P1", "Sig.", "Mario", "Rossi"), "\"x\"",

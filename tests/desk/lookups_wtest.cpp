@@ -252,6 +252,8 @@ TEST_F(LookupsWindowTest, ListBoxesFollowNewEntriesAndLinesMovedIntoTheLists) {
     m_frm->ArticleLookups.AddNew("A0", "Ancora", 0);
     m_frm->ShowLookupLists();
     EXPECT_EQ(Texts(m_frm->lstArtCod), (QStringList{"A0", "M1"}));
+    m_frm->FillArticleLookup();  // as after the articles window closes with OK
+    EXPECT_EQ(Texts(m_frm->lstArtDes), (QStringList{"Ancora", "Martello"}));
 
     // The new lines go to the list and their entries follow them.
     m_state.ArticleList.push_back(m_state.NewArticleLines.front());
