@@ -4,6 +4,7 @@
 #include <new>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include "common/atomic_file.h"
 #include "common/data_folder.h"
 #include "common/qt_grid_model.h"
 #include "common/qt_text.h"
@@ -306,9 +308,13 @@ void TfrmIva::CheckMemory() {
 }
 
 void TfrmIva::FormCreate() {
+    // The folder is a file-system path: it keeps the system's own encoding of its name, so a
+    // folder whose name has letters outside Windows-1252 still opens.
     if (m_state.Desk.DataFolder.empty())
-        m_state.Desk.DataFolder =
-            DataFolderFromExecutablePath(ToAnsi(QCoreApplication::applicationFilePath()));
+        m_state.Desk.DataFolder = DataFolderFromExecutablePath(
+            QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    // A save cut short by a crash or power loss leaves its temporary next to the whole old file.
+    RemoveStaleTemporaries(m_state.Desk.DataFolder);
     SetupLineGrid();
     ReadVatRateTable();
     SetupVatGrid();

@@ -41,4 +41,8 @@ bool HintsShown(const QWidget* window) {
     return window && !window->property(kHintsOffProperty).toBool();
 }
 
-QString HintText(const char* utf8) { return QString::fromUtf8(utf8).replace('\r', '\n'); }
+// Written as rich text so that "<Ctrl+Invio>" in a hint is shown, not taken for a tag.
+QString HintText(const char* utf8) {
+    return "<span style=\"white-space:pre\">" +
+           QString::fromUtf8(utf8).toHtmlEscaped().replace('\r', "<br>") + "</span>";
+}

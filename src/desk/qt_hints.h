@@ -7,6 +7,6 @@ class QWidget;
 void SetHintsShown(QWidget* window, bool shown);
 bool HintsShown(const QWidget* window);
 
-// The program's hints use "\r" for their line breaks.
+// A hint as the program writes it, with "\r" for its line breaks, as a tool tip.
 class QString;
 QString HintText(const char* utf8);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QFile>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -59,6 +61,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         std::ofstream(m_dir.filePath("ALIQUOTE.TXT").toStdString()) << "20\r\n4\r\n0\r\n";
+        // What a save cut short leaves behind.
+        std::ofstream(m_dir.filePath("fatture.dat.zenfa-tmp.99.0").toStdString()) << "part";
         m_state.Desk.DataFolder = m_dir.path().toStdString() + "/";
         SetDialogResponder([this](const DialogCall& call) {
             m_calls.push_back(call);
@@ -280,6 +284,10 @@ TEST_F(IvaMainTest, TitleLabelMovesTheWindow) {
 }
 
 TEST_F(IvaMainTest, HintsButtonSwitchesEveryWindowAndTheSetting) {
+    QTextDocument shown;
+    shown.setHtml(m_frm->sgDes->toolTip());
+    EXPECT_TRUE(shown.toPlainText().startsWith("Campi articolo:"));
+    EXPECT_TRUE(shown.toPlainText().contains("{Click-Ds} o <Ctrl+Invio> Visualizzi elenco"));
     ASSERT_TRUE(m_state.Settings.Messaggi);
     EXPECT_TRUE(m_frm->ssMsg->isChecked());
     m_frm->ssMsg->click();
@@ -332,6 +340,14 @@ TEST_F(IvaMainTest, FieldLimitsAndStates) {
     KeyClicks(m_frm->edC_Piv, "rss mra 80a01");
     EXPECT_EQ(m_frm->edC_Piv->text(), "RSS MRA 80A01");
     EXPECT_EQ(m_frm->edC_Piv->cursorPosition(), 13);
+}
+
+TEST_F(IvaMainTest, StartUpTakesTheGivenFolderAndClearsStaleTemporaries) {
+    EXPECT_EQ(m_state.VatRateTable, (std::vector<std::string>{"20", "4", "0"}));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("fatture.dat.zenfa-tmp.99.0")));
+    EXPECT_TRUE(m_state.Invoices.Empty());
+    EXPECT_FALSE(m_state.Unsaved.InvoicesChanged);
+    EXPECT_EQ(m_frm->windowTitle(), "Zenfa");
 }
 
 TEST_F(IvaMainTest, ControlsSitWhereThePageHasThem) {
