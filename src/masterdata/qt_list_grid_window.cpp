@@ -187,7 +187,9 @@ ListGridWindow::ListGridWindow(ProgramState& state, ListGridLayout layout, const
 
 // The views read the grid while they go; they must go before it does.
 ListGridWindow::~ListGridWindow() {
-    delete m_view;
+    QTableView* view = m_view;
+    m_view = nullptr;  // the filter below ignores what the view sends while it goes
+    delete view;
     delete m_proxy;
     delete m_model;
 }
@@ -503,6 +505,7 @@ void ListGridWindow::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool ListGridWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (!m_view) return false;
     if (event->type() == QEvent::Paint && watched != m_view &&
         qobject_cast<QAbstractButton*>(watched)) {
         auto* corner = static_cast<QWidget*>(watched);

@@ -323,3 +323,27 @@ TEST(ListGridImport, TenEntriesGrowASingleRowAndBadLinesAreSkipped) {
     EXPECT_TRUE(SplitQuotedFields(stored[9], fields, kClientHigh));
     EXPECT_EQ(fields[7], kToday);
 }
+
+TEST(ListGridFill, DamagedLinesBecomeErrorRowsAndComeBackUnchanged) {
+    const std::vector<std::string> damaged = {
+        "",
+        "\"",
+        std::string(255, ','),
+        std::string("\"a\0b\",\"c\"", 9),
+        "\"1\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\"",
+        "\x1A\xFF\xFE",
+    };
+    std::vector<std::string> list = damaged;
+    list.push_back(Article("OK", "good", "1"));
+    ListGrid grid = ArticlesFrom(list);
+    for (int r = 1; r <= static_cast<int>(damaged.size()); ++r)
+        EXPECT_TRUE(grid.IsErrorRow(r)) << r;
+    EXPECT_FALSE(grid.IsErrorRow(7));
+    EXPECT_TRUE(grid.SortGridByColumn(2));
+    EXPECT_FALSE(grid.ClipboardText().empty());
+    std::vector<std::string> stored = grid.StoreGrid();
+    std::vector<std::string> expected = list;
+    std::sort(stored.begin(), stored.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(stored, expected);
+}

@@ -18,6 +18,7 @@
 #include "common/atomic_file.h"
 #include "common/qt_text.h"
 #include "desk/program_state.h"
+#include "desk/qt_hints.h"
 #include "dialogs/dialoghi.h"
 #include "masterdata/Iva_Art.h"
 #include "masterdata/Iva_Cli.h"
@@ -272,7 +273,11 @@ TEST_F(ListGridWindowTest, CreaCodiceMakesTheWindowsCodes) {
     QTest::mouseClick(Button(&cli, "sbCod"), Qt::LeftButton);
     EXPECT_EQ(cli.Grid().Cell(1, 7), "@ROSMAR007");
     EXPECT_EQ(art.findChild<QPushButton*>("sbCod")->toolTip(),
-              "Crei il codice se il campo è vuoto");
+              HintText("Crei il codice se il campo è vuoto"));
+    EXPECT_EQ(
+        art.GridView()->toolTip(),
+        HintText("{Click} Sul numero progressivo Cancelli/Ripristini;\r{Click-Ds} Menu;\r"
+                 "<Ctrl+FrecciaGiù> Aggiungi una riga;\r<Ctrl+FrecciaSu> Elimini ultima riga."));
 }
 
 TEST_F(ListGridWindowTest, ClientsOkStoresThenRefillsRenumberedWithMadeCodes) {
