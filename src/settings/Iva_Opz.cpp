@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -403,11 +404,19 @@ void TfrmOpz::SetupDefaultChoosers() {
         if (!c.isValid()) return std::nullopt;
         return c;
     };
-    ChooseFont = [this](const QFont& initial) -> std::optional<QFont> {
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, initial, this);
-        if (!ok) return std::nullopt;
-        return f;
+    ChooseFont = [this](const FontChoice& initial) -> std::optional<FontChoice> {
+        QFontDialog dialog(initial.font, this);
+        dialog.setOption(QFontDialog::DontUseNativeDialog);
+        QColor colour = initial.colour;
+        if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
+            QPushButton* pick = box->addButton(QStringLiteral("Colore..."), QDialogButtonBox::ActionRole);
+            connect(pick, &QPushButton::clicked, &dialog, [&dialog, &colour] {
+                const QColor c = QColorDialog::getColor(colour, &dialog);
+                if (c.isValid()) colour = c;
+            });
+        }
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return FontChoice{dialog.selectedFont(), colour};
     };
     ChooseLogoFile = [this](const QString& initial) -> std::optional<QString> {
         QFileDialog odLogo(this);
@@ -499,10 +508,7 @@ void TfrmOpz::LoadSocietaPage() {
     const Settings& s = m_state.Settings;
     m_loading = true;
     mmO_Soc->setFont(FontFromSetting(s.FontSocieta));
-    m_socColour = ColorFromRef(s.FontSocieta.Colore);
-    QPalette p = mmO_Soc->palette();
-    p.setColor(QPalette::Text, m_socColour);
-    mmO_Soc->setPalette(p);
+    SetSocietaColour(ColorFromRef(s.FontSocieta.Colore));
     slS_Aln->setValue(s.FontSocieta.Allinea);
     SetSocietaAlignment(slS_Aln->value());
     mmO_Soc->clear();
@@ -621,6 +627,13 @@ void TfrmOpz::SetSocietaAlignment(int code) {
         f.setAlignment(a);
         c.setBlockFormat(f);
     }
+}
+
+void TfrmOpz::SetSocietaColour(const QColor& colour) {
+    m_socColour = colour;
+    QPalette p = mmO_Soc->palette();
+    p.setColor(QPalette::Text, colour);
+    mmO_Soc->setPalette(p);
 }
 
 void TfrmOpz::SetNumberingButton(int scheme) {
@@ -781,17 +794,18 @@ void TfrmOpz::PickColour(QColor& colour, PageFlag page, bool redraw) {
 }
 
 void TfrmOpz::PickLogoFont(FontSetting& font) {
-    const std::optional<QFont> chosen = ChooseFont(FontFromSetting(font));
+    const auto chosen = ChooseFont({FontFromSetting(font), ColorFromRef(font.Colore)});
     if (!chosen) return;
-    font = SettingFromFont(*chosen, ColorFromRef(font.Colore), font);
+    font = SettingFromFont(chosen->font, chosen->colour, font);
     DrawPreview();
     MarkChanged(kPageLogo);
 }
 
 void TfrmOpz::sbFonClick() {
-    const std::optional<QFont> chosen = ChooseFont(mmO_Soc->font());
+    const auto chosen = ChooseFont({mmO_Soc->font(), m_socColour});
     if (!chosen) return;
-    mmO_Soc->setFont(*chosen);
+    mmO_Soc->setFont(chosen->font);
+    SetSocietaColour(chosen->colour);
     MarkChanged(kPageSocieta);
 }
 

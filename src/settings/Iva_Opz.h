@@ -66,7 +66,11 @@ public:
 
     // The common dialogs, replaceable so tests can answer them.
     std::function<std::optional<QColor>(const QColor& initial)> ChooseColour;
-    std::function<std::optional<QFont>(const QFont& initial)> ChooseFont;
+    struct FontChoice {
+        QFont font;
+        QColor colour;  // a font's colour is chosen with it, as the system font dialog does
+    };
+    std::function<std::optional<FontChoice>(const FontChoice& initial)> ChooseFont;
     std::function<std::optional<QString>(const QString& initial)> ChooseLogoFile;
     std::function<void()> SetUpPrinter;
 
@@ -164,6 +168,7 @@ private:
     void StoreStampaPage();
 
     void SetSocietaAlignment(int code);
+    void SetSocietaColour(const QColor& colour);
     void SetNumberingButton(int scheme);
     void SetLogoModeControls(bool image);
     void DrawPreview();

@@ -312,3 +312,32 @@ TEST_F(OptionsWindow, SavingWritesTheDateFieldState) {
     EXPECT_FALSE(ReadSettings(m_state.Desk.DataFolder).EditData);
     EXPECT_TRUE(m_state.Settings.EditData);
 }
+
+TEST_F(OptionsWindow, FontButtonsTakeFontAndColour) {
+    TfrmOpz& w = Open();
+    std::vector<TfrmOpz::FontChoice> offered;
+    QFont chosen(QStringLiteral("Serif"));
+    chosen.setPointSize(14);
+    chosen.setBold(true);
+    w.ChooseFont = [&](const TfrmOpz::FontChoice& initial) {
+        offered.push_back(initial);
+        return std::optional<TfrmOpz::FontChoice>({chosen, QColor(Qt::red)});
+    };
+    QTest::mouseClick(w.sbF_R2, Qt::LeftButton);
+    QTest::mouseClick(w.sbFon, Qt::LeftButton);
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[0].font.pointSize(), 12);
+    EXPECT_TRUE(offered[0].font.bold());
+    EXPECT_EQ(offered[1].font.family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(offered[1].font.pointSize(), 8);
+    QTest::mouseClick(w.bbOk, Qt::LeftButton);
+
+    EXPECT_EQ(w.ChangedAreas, kAreaHeading | kAreaLogo);
+    const FontSetting r2{"Serif", kStyleBold, 14, 0x0000FF, kWhite, 2, true};
+    EXPECT_EQ(m_state.Settings.LogoR2, r2);
+    EXPECT_EQ(m_state.Settings.FontSocieta.Nome, "Serif");
+    EXPECT_EQ(m_state.Settings.FontSocieta.Dimensioni, 14);
+    EXPECT_EQ(m_state.Settings.FontSocieta.Stile, kStyleBold);
+    EXPECT_EQ(m_state.Settings.FontSocieta.Colore, 0x0000FFu);
+    EXPECT_EQ(m_state.Settings.FontSocieta.Allinea, 1);
+}
