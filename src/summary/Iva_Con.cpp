@@ -38,7 +38,7 @@ constexpr const char* kFileFilter = "File fatture (*.FCI)";
 constexpr const char* kSummaryDocumentName = "Riepilogo fatture";
 
 class WaitCursor {
-public:
+  public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor&) = delete;
@@ -66,7 +66,9 @@ const ListCaptions kLists[kFilterKindCount] = {
 
 }  // namespace
 
-void TfrmCon::SetFileChooserForTesting(FileChooser chooser) { g_fileChooser = std::move(chooser); }
+void TfrmCon::SetFileChooserForTesting(FileChooser chooser) {
+    g_fileChooser = std::move(chooser);
+}
 void TfrmCon::SetPlainMessageSinkForTesting(PlainMessageSink sink) {
     g_plainMessageSink = std::move(sink);
 }
@@ -188,7 +190,7 @@ void TfrmCon::CreateControls() {
     sbReset->setText("Reset");
 
     for (QWidget* w : std::initializer_list<QWidget*>{bbFine, bbStampa, sbFiltra, gbTipo, cbAgg,
-                                                       sbApri, sbSalva, sbReset}) {
+                                                      sbApri, sbSalva, sbReset}) {
         w->setMinimumWidth(96);
         w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
@@ -287,15 +289,20 @@ void TfrmCon::ShowSelection() {
     m_gridModel->ResetShape();
     const auto& status = m_summary.Status();
     for (int i = 0; i < kSummaryStatusSections; ++i)
-        m_statusModel->setHeaderData(i, Qt::Horizontal, FromAnsi(status[static_cast<std::size_t>(i)]));
+        m_statusModel->setHeaderData(i, Qt::Horizontal,
+                                     FromAnsi(status[static_cast<std::size_t>(i)]));
     sbSalva->setEnabled(m_summary.SaveEnabled());
     bbStampa->setEnabled(sbSalva->isEnabled());
     LayoutColumns();
 }
 
-void TfrmCon::UpdateTypeGroup() { gbTipo->setEnabled(!m_summary.Source().empty()); }
+void TfrmCon::UpdateTypeGroup() {
+    gbTipo->setEnabled(!m_summary.Source().empty());
+}
 
-void TfrmCon::UpdateFiltraState() { sbFiltra->setEnabled(m_summary.CanFilter(m_kind)); }
+void TfrmCon::UpdateFiltraState() {
+    sbFiltra->setEnabled(m_summary.CanFilter(m_kind));
+}
 
 void TfrmCon::ShowKind(FilterKind kind) {
     m_kind = kind;
@@ -323,7 +330,9 @@ void TfrmCon::resizeEvent(QResizeEvent* event) {
 
 // ---- filters ----
 
-void TfrmCon::rbTipoClick(int kind) { ShowKind(static_cast<FilterKind>(kind)); }
+void TfrmCon::rbTipoClick(int kind) {
+    ShowKind(static_cast<FilterKind>(kind));
+}
 
 void TfrmCon::sbFiltraClick() {
     if (!m_summary.CanFilter(m_kind)) return;
@@ -443,7 +452,7 @@ void TfrmCon::PrintSummary() {
     device.SetDocumentName(kSummaryDocumentName);
     setWindowTitle(kSummaryPrintingCaption);
     // While the job is sent only Esc is for this window: the rest waits for the end.
-    const QList<QWidget*> controls = {pnlCbs, sgCon,  bbFine, bbStampa, sbFiltra,
+    const QList<QWidget*> controls = {pnlCbs, sgCon, bbFine, bbStampa, sbFiltra,
                                       gbTipo, cbAgg, sbApri, sbSalva,  sbReset};
     QList<bool> wasEnabled;
     for (QWidget* w : controls) wasEnabled.push_back(w->isEnabled());
@@ -463,8 +472,8 @@ void TfrmCon::PrintSummary() {
     if (result.ShowTextCutMessage) PlainMessage(kTextCutMessage);
     if (result.Outcome == SummaryPrintOutcome::Printed && !device.SendFailed() &&
         !device.OutputFileName().empty())
-        ShowDialog(kSummaryCaption, "I", "O", "O", "Fine stampa",
-                   FromAnsi(device.OutputFileName()), QString());
+        ShowDialog(kSummaryCaption, "I", "O", "O", "Fine stampa", FromAnsi(device.OutputFileName()),
+                   QString());
     setWindowTitle(kSummaryCaption);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QDialog>
+#include <QString>
 #include <array>
 #include <functional>
 #include <memory>
-#include <QDialog>
-#include <QString>
 
 #include "summary/summary_filters.h"
 
@@ -28,7 +28,7 @@ struct ProgramState;
 // opening.
 class TfrmCon : public QDialog {
     Q_OBJECT
-public:
+  public:
     TfrmCon(ProgramState& state, QWidget* parent = nullptr);
     ~TfrmCon() override;
 
@@ -48,13 +48,13 @@ public:
     using PlainMessageSink = std::function<void(const QString& text)>;
     static void SetPlainMessageSinkForTesting(PlainMessageSink sink);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void CreateControls();
     void SetHints();
     void ConnectControls();

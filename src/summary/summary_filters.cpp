@@ -14,7 +14,7 @@ constexpr std::size_t kShortStringMax = 255;
 constexpr std::size_t kClientCompared = 30;
 
 const char* const kColumnTitles[kSummaryColumns] = {"Numero",   "Fattura", "Data",    "Cliente",
-                                                     "Articolo", "Totale",  "Acconto", "Netto"};
+                                                    "Articolo", "Totale",  "Acconto", "Netto"};
 
 bool ComesBeforeIgnoringCase(const std::string& a, const std::string& b) {
     return CompareIgnoringCaseAZ(a, b) < 0;
@@ -37,7 +37,9 @@ const std::string& FilterChoices::Item(int index) const {
     return index >= 0 && index < Count() ? m_items[static_cast<std::size_t>(index)] : kNone;
 }
 
-int FilterChoices::ValidIndex(int index) const { return index >= 0 && index < Count() ? index : -1; }
+int FilterChoices::ValidIndex(int index) const {
+    return index >= 0 && index < Count() ? index : -1;
+}
 
 void FilterChoices::Clear() {
     m_items.clear();
@@ -136,7 +138,8 @@ void SummaryState::AddInvoiceToFilters(const InvoiceRecord& record) {
     offerOnce(FilterKind::Date, DayNumberToText(record.DayNumber()));
     const std::string client = record.Client();
     if (!client.empty()) offerOnce(FilterKind::Client, client);
-    for (const InvoiceLine& line : LinesInUse(record)) offerOnce(FilterKind::Article, line.Description);
+    for (const InvoiceLine& line : LinesInUse(record))
+        offerOnce(FilterKind::Article, line.Description);
 }
 
 void SummaryState::FillSummaryRow(int row, const InvoiceRecord& record) {

@@ -31,7 +31,7 @@ inline constexpr const char* kStoreSectionText = "fatture.dat";
 // items; each has its own selection (-1 = none), which follows its item when others are
 // inserted before it.
 class FilterChoices {
-public:
+  public:
     explicit FilterChoices(bool sorted) : m_sorted(sorted) {}
 
     bool Sorted() const { return m_sorted; }
@@ -53,7 +53,7 @@ public:
     void BeginBulk() { m_bulk = true; }
     void EndBulk();
 
-private:
+  private:
     int ValidIndex(int index) const;
 
     bool m_sorted;
@@ -80,7 +80,7 @@ SummaryColumnWidths SummaryGridColumnWidths(int clientWidth);
 std::string FileNamePart(const std::string& path);
 
 class SummaryState {
-public:
+  public:
     // store: the invoice store's records; it must outlive this object.
     explicit SummaryState(const std::vector<InvoiceRecord>* store);
 
@@ -96,9 +96,7 @@ public:
     void SetSummaryFileName(std::string path) { m_fileName = std::move(path); }
 
     FilterChoices& Filter(FilterKind kind) { return m_filters[static_cast<int>(kind)]; }
-    const FilterChoices& Filter(FilterKind kind) const {
-        return m_filters[static_cast<int>(kind)];
-    }
+    const FilterChoices& Filter(FilterKind kind) const { return m_filters[static_cast<int>(kind)]; }
     TextGrid& Grid() { return m_grid; }
     const TextGrid& Grid() const { return m_grid; }
     const std::array<std::string, kSummaryStatusSections>& Status() const { return m_status; }
@@ -123,7 +121,7 @@ public:
 
     bool SaveEnabled() const { return !m_entries.empty(); }
 
-private:
+  private:
     void ClearList();
     void AppendEntry(std::size_t sourcePos, int& nextRow);
     std::vector<std::size_t> Matches(FilterKind kind) const;

@@ -13,13 +13,13 @@ constexpr int kColArticles = 4;
 constexpr int kColTotal = 5;
 
 class SummaryReport {
-public:
+  public:
     SummaryReport(PrintToolkit& page, const SummaryPrintInput& input)
         : m_page(page), m_in(input), m_grid(*input.Grid) {}
 
     SummaryPrintResult Run();
 
-private:
+  private:
     int LastRow() const { return m_grid.RowCount() - 1; }
     void Rule(double x1, double y1, double x2, double y2) {
         m_page.PageMoveTo(x1, y1);
@@ -113,7 +113,8 @@ void SummaryReport::ColumnTitles() {
     MeasureLine();
     m_y += m_lineH;
     for (int c = 0; c < kSummaryColumns; ++c)
-        m_page.PrintCellCentred(m_cols[c], m_y + m_lineH, m_grid.Cell(c, 0), c < kSummaryColumns - 1);
+        m_page.PrintCellCentred(m_cols[c], m_y + m_lineH, m_grid.Cell(c, 0),
+                                c < kSummaryColumns - 1);
     m_y += m_lineH;
     Rule(kTableLeft, m_y + m_lineH + 0.5, m_pageW, m_y + m_lineH + 0.5);
 }
@@ -144,7 +145,8 @@ void SummaryReport::BreakPage() {
 
 void SummaryReport::BodyRow(int row) {
     SetStyle(row % 5 == 0 ? kFontBold : 0);
-    for (int c = 0; c < kSummaryColumns; ++c) m_page.PrintCell(m_cols[c], m_y, m_grid.Cell(c, row), false);
+    for (int c = 0; c < kSummaryColumns; ++c)
+        m_page.PrintCell(m_cols[c], m_y, m_grid.Cell(c, row), false);
     m_y += m_lineH;
 }
 
@@ -180,9 +182,12 @@ std::string SummaryReportTitle(const SummaryPrintInput& in) {
                grid.Cell(col, last >= 1 ? last : 1);
     };
     switch (in.Kind) {
-        case FilterKind::Number: return firstAndLast(1, "(Fattura): dalla ", "   alla ");
-        case FilterKind::Date: return firstAndLast(2, "(Data): dal ", "   al ");
-        case FilterKind::Client: return firstAndLast(3, "(Cliente): da ", "   a ");
+        case FilterKind::Number:
+            return firstAndLast(1, "(Fattura): dalla ", "   alla ");
+        case FilterKind::Date:
+            return firstAndLast(2, "(Data): dal ", "   al ");
+        case FilterKind::Client:
+            return firstAndLast(3, "(Cliente): da ", "   a ");
         case FilterKind::Article:
             return "Riepilogo fatture (Articolo): da " + in.ArticleFrom + "   a " + in.ArticleTo;
     }

@@ -15,11 +15,12 @@ namespace fs = std::filesystem;
 namespace {
 
 class SummaryFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("zenfa-summary-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir =
+            fs::temp_directory_path() /
+            ("zenfa-summary-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -66,7 +67,8 @@ TEST_F(SummaryFileTest, ThreeInvoicesRoundTrip) {
     SummaryState reopened(&empty);
     reopened.LoadSummary(path, records);
     for (int row = 0; row < 4; ++row) EXPECT_EQ(reopened.Grid().Row(row), shown.Grid().Row(row));
-    for (int i = 1; i < kSummaryStatusSections; ++i) EXPECT_EQ(reopened.Status()[i], shown.Status()[i]);
+    for (int i = 1; i < kSummaryStatusSections; ++i)
+        EXPECT_EQ(reopened.Status()[i], shown.Status()[i]);
     EXPECT_EQ(reopened.Status()[0], "scelta.fci");
 }
 
@@ -83,7 +85,9 @@ TEST_F(SummaryFileTest, ReadsWholeRecordsOnly) {
         std::vector<InvoiceRecord> records{InvoiceRecord()};
         ASSERT_EQ(ReadSummaryFile(path, records), SummaryReadOutcome::Read) << c.bytes.size();
         ASSERT_EQ(records.size(), c.records) << c.bytes.size();
-        if (c.records > 0) EXPECT_EQ(records[0], ThreeInvoices()[0]);
+        if (c.records > 0) {
+            EXPECT_EQ(records[0], ThreeInvoices()[0]);
+        }
     }
     std::vector<InvoiceRecord> records;
     EXPECT_EQ(ReadSummaryFile(PathOf("missing.fci"), records), SummaryReadOutcome::Missing);
@@ -112,10 +116,14 @@ TEST(SummaryFileNames, ExtensionChecks) {
         bool summary;
         const char* withDefault;
     } cases[] = {
-        {"/a/b/Riep.FCI", true, "/a/b/Riep.FCI"},  {"/a/b/riep.fci", true, "/a/b/riep.fci"},
-        {"/a/b/riep.Fci", true, "/a/b/riep.Fci"},  {"/a/b/riep.txt", false, "/a/b/riep.txt"},
-        {"/a/b/riep", false, "/a/b/riep.FCI"},     {"/a/x.fci/riep", false, "/a/x.fci/riep.FCI"},
-        {"/a/b/riep.fci.txt", false, "/a/b/riep.fci.txt"}, {"C:\\R\\X.FCI", true, "C:\\R\\X.FCI"},
+        {"/a/b/Riep.FCI", true, "/a/b/Riep.FCI"},
+        {"/a/b/riep.fci", true, "/a/b/riep.fci"},
+        {"/a/b/riep.Fci", true, "/a/b/riep.Fci"},
+        {"/a/b/riep.txt", false, "/a/b/riep.txt"},
+        {"/a/b/riep", false, "/a/b/riep.FCI"},
+        {"/a/x.fci/riep", false, "/a/x.fci/riep.FCI"},
+        {"/a/b/riep.fci.txt", false, "/a/b/riep.fci.txt"},
+        {"C:\\R\\X.FCI", true, "C:\\R\\X.FCI"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HasSummaryExtension(c.path), c.summary) << c.path;

@@ -155,10 +155,8 @@ TEST(SummaryFilters, ArticleMatchIsExactButOfferedOnceIgnoringCase) {
 
 TEST(SummaryFilters, DateRangeComparesDayNumbers) {
     std::vector<InvoiceRecord> store = {
-        MakeRecord(1, "1", "15-03-2024", "A", {}, 1),
-        MakeRecord(2, "2", "01-02-2024", "B", {}, 1),
-        MakeRecord(3, "3", "15-03-2024", "C", {}, 1),
-        MakeRecord(4, "4", "10-01-2025", "D", {}, 1),
+        MakeRecord(1, "1", "15-03-2024", "A", {}, 1), MakeRecord(2, "2", "01-02-2024", "B", {}, 1),
+        MakeRecord(3, "3", "15-03-2024", "C", {}, 1), MakeRecord(4, "4", "10-01-2025", "D", {}, 1),
         MakeRecord(5, "5", "20-02-2024", "E", {}, 1),
     };
     SummaryState s(&store);
@@ -194,7 +192,8 @@ TEST(SummaryFilters, RowTexts) {
     };
     for (const Case& c : cases) {
         InvoiceRecord r = MakeRecord(12, "2024/7", "05-06-2024", "Rossi Mario", {}, 1234567.891);
-        for (int slot = 0; slot < static_cast<int>(c.lines.size()); ++slot) r.SetLine(slot, c.lines[slot]);
+        for (int slot = 0; slot < static_cast<int>(c.lines.size()); ++slot)
+            r.SetLine(slot, c.lines[slot]);
         EXPECT_EQ(ArticlesCellText(r), c.articles);
     }
 
@@ -207,16 +206,18 @@ TEST(SummaryFilters, RowTexts) {
     EXPECT_EQ(text.substr(0, 32), std::string(15, 'a') + ".. (1234567890); ");
     EXPECT_EQ(text.substr(text.size() - 30), std::string(15, 'g') + ".. (1234567890)");
 
-    std::vector<InvoiceRecord> store = {
-        MakeRecord(12, "2024/7", "05-06-2024", "Rossi Mario", {{"2", "Penne"}}, 1234567.891, 100, 1234467.891)};
+    std::vector<InvoiceRecord> store = {MakeRecord(12, "2024/7", "05-06-2024", "Rossi Mario",
+                                                   {{"2", "Penne"}}, 1234567.891, 100,
+                                                   1234467.891)};
     SummaryState s(&store);
     s.Filter(FilterKind::Number).SelectFrom(0);
     s.Filtra(FilterKind::Number, false);
     EXPECT_EQ(s.Grid().Row(1),
               (std::vector<std::string>{"12", "2024/7", "05-06-2024", "Rossi Mario", "Penne.. (2)",
                                         "1'234'567.89", "100.00", "1'234'467.89"}));
-    EXPECT_EQ(s.Grid().Row(0), (std::vector<std::string>{"Numero", "Fattura", "Data", "Cliente",
-                                                         "Articolo", "Totale", "Acconto", "Netto"}));
+    EXPECT_EQ(s.Grid().Row(0),
+              (std::vector<std::string>{"Numero", "Fattura", "Data", "Cliente", "Articolo",
+                                        "Totale", "Acconto", "Netto"}));
 }
 
 TEST(SummaryFilters, StatusSectionsCountAndSum) {
@@ -269,7 +270,8 @@ TEST(SummaryFilters, SumsAreRoundedAfterEveryAddition) {
     ASSERT_LT(start, 1000.005);
     ASSERT_EQ(FormatMoney(start + 4 * tiny), "1'000.01");
     std::vector<InvoiceRecord> store = {MakeRecord(1, "1", "01-01-2024", "A", {}, start)};
-    for (int i = 0; i < 4; ++i) store.push_back(MakeRecord(2 + i, "x", "01-01-2024", "A", {}, tiny));
+    for (int i = 0; i < 4; ++i)
+        store.push_back(MakeRecord(2 + i, "x", "01-01-2024", "A", {}, tiny));
     SummaryState s(&store);
     s.Filter(FilterKind::Number).SelectFrom(0);
     s.Filter(FilterKind::Number).SelectTo(4);
@@ -308,7 +310,8 @@ TEST(SummaryFilters, ResetGoesBackToTheLastStoreInvoice) {
 }
 
 TEST(SummaryFilters, SortedListsKeepSelectionOnNewItems) {
-    std::vector<InvoiceRecord> store = {MakeRecord(1, "1", "01-01-2024", "Neri", {{"1", "Penne"}}, 1)};
+    std::vector<InvoiceRecord> store = {
+        MakeRecord(1, "1", "01-01-2024", "Neri", {{"1", "Penne"}}, 1)};
     SummaryState s(&store);
     FilterChoices& clients = s.Filter(FilterKind::Client);
     clients.SelectFrom(0);
@@ -367,7 +370,8 @@ TEST(SummaryFilters, StoreReadAgainDropsAListBuiltOnIt) {
 TEST(SummaryFilters, ColumnWidthsFitTheClientWidth) {
     struct Case {
         int clientWidth, first, other;
-    } cases[] = {{800, 93, 100}, {808, 94, 101}, {100, 9, 12}, {863, 107, 107}, {862, 106, 107}, {7, 0, 0}, {0, 0, 0}};
+    } cases[] = {{800, 93, 100},  {808, 94, 101}, {100, 9, 12}, {863, 107, 107},
+                 {862, 106, 107}, {7, 0, 0},      {0, 0, 0}};
     for (const Case& c : cases) {
         const SummaryColumnWidths w = SummaryGridColumnWidths(c.clientWidth);
         EXPECT_EQ(w.First, c.first) << c.clientWidth;

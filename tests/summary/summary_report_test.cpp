@@ -16,7 +16,9 @@ namespace {
 using Kind = RecordingDevice::Kind;
 
 // At 300 pixels per inch one millimetre is 11.811 pixels; an 8-point line is 33 pixels high.
-int PixelsFor(double mm) { return static_cast<int>(std::ceil(mm * 300 / 25.4)); }
+int PixelsFor(double mm) {
+    return static_cast<int>(std::ceil(mm * 300 / 25.4));
+}
 
 struct ReportFixture {
     std::vector<InvoiceRecord> store;
@@ -30,7 +32,8 @@ struct ReportFixture {
     explicit ReportFixture(int invoices, double widthMm = 287.5, double heightMm = 200.5) {
         for (int i = 1; i <= invoices; ++i)
             store.push_back(MakeRecord(i, "F" + std::to_string(i), "01-02-2024",
-                                       "Cliente " + std::to_string(i), {{"1", "Carta"}}, 100.0 * i));
+                                       "Cliente " + std::to_string(i), {{"1", "Carta"}},
+                                       100.0 * i));
         device.caps = {PixelsFor(widthMm), PixelsFor(heightMm), 300, 300};
         device.onEvents = [this] {
             if (device.Printing()) pageStarts.push_back(device.calls.size());
@@ -79,7 +82,8 @@ TEST(SummaryReport, FiveEntriesOnOnePageWithTheFifthBold) {
     EXPECT_NE(f.device.FindText("Pag. 1 di 1"), nullptr);
     EXPECT_NE(f.device.FindText("09-03-2024"), nullptr);
     EXPECT_NE(f.device.FindText("Riepilogo fatture (Fattura): dalla F1   alla F5"), nullptr);
-    for (const auto& t : f.device.Texts()) EXPECT_EQ(t.text.find("Segue a Pag."), std::string::npos);
+    for (const auto& t : f.device.Texts())
+        EXPECT_EQ(t.text.find("Segue a Pag."), std::string::npos);
     for (int i = 1; i <= 5; ++i) {
         const auto* number = f.device.FindText("F" + std::to_string(i));
         ASSERT_NE(number, nullptr);
@@ -93,7 +97,8 @@ TEST(SummaryReport, FiveEntriesOnOnePageWithTheFifthBold) {
 
     // Totals: the count centred on x = 20, the currency, and the status sums.
     const auto texts = f.device.Texts();
-    const auto count = std::find_if(texts.rbegin(), texts.rend(), [](const auto& t) { return t.text == "5"; });
+    const auto count =
+        std::find_if(texts.rbegin(), texts.rend(), [](const auto& t) { return t.text == "5"; });
     ASSERT_NE(count, texts.rend());
     EXPECT_EQ(count->font.Style, kFontBold);
     EXPECT_EQ(count->rect.Left + count->rect.Right, 2 * f.DeviceX(20));
@@ -155,7 +160,7 @@ TEST(SummaryReport, ColumnsOnA287By200Area) {
     struct Case {
         int col;
         double left, width;
-    } cases[] = {{0, 5, 20},   {1, 25, 20},   {2, 45, 20},   {3, 65, 40},
+    } cases[] = {{0, 5, 20},    {1, 25, 20},  {2, 45, 20},  {3, 65, 40},
                  {4, 105, 106}, {5, 211, 30}, {6, 241, 20}, {7, 261, 25}};
     for (const Case& c : cases) {
         EXPECT_EQ(cols[c.col].Left, c.left) << c.col;
@@ -180,12 +185,14 @@ TEST(SummaryReport, TitlesFollowTheSelection) {
     } cases[] = {
         // The first and last rows printed, not the items chosen.
         {FilterKind::Client, "Bianchi", "Rossi", "Riepilogo fatture (Cliente): da Bruni   a Neri"},
-        {FilterKind::Date, "03-01-2024", "", "Riepilogo fatture (Data): dal 03-01-2024   al 03-01-2024"},
+        {FilterKind::Date, "03-01-2024", "",
+         "Riepilogo fatture (Data): dal 03-01-2024   al 03-01-2024"},
         {FilterKind::Article, "Carta", "Penne", "Riepilogo fatture (Articolo): da Carta   a Penne"},
     };
     for (const Case& c : cases) {
         ReportFixture f(0);
-        for (const char* client : {"Zanna", "Bruni", "Rossi", "Bianco", "Rossi Mario", "Bianchi", "Neri"}) {
+        for (const char* client :
+             {"Zanna", "Bruni", "Rossi", "Bianco", "Rossi Mario", "Bianchi", "Neri"}) {
             f.store.push_back(MakeRecord(static_cast<int>(f.store.size()) + 1, client, "03-01-2024",
                                          client, {{"1", "Carta"}, {"2", "Penne"}}, 1));
         }
@@ -212,8 +219,8 @@ TEST(SummaryReport, TitlesFollowTheSelection) {
     // An opened file: its path in lower case and its size, whatever is listed now.
     ReportFixture opened(0);
     opened.state.LoadSummary("/Data/Riep.FCI", {MakeRecord(1, "A", "01-01-2024", "X", {}, 1),
-                                                 MakeRecord(2, "B", "01-01-2024", "Y", {}, 1),
-                                                 MakeRecord(3, "C", "01-01-2024", "Z", {}, 1)});
+                                                MakeRecord(2, "B", "01-01-2024", "Y", {}, 1),
+                                                MakeRecord(3, "C", "01-01-2024", "Z", {}, 1)});
     opened.state.Filter(FilterKind::Number).SelectFrom(1);
     opened.state.Filtra(FilterKind::Number, false);
     opened.Print();
@@ -247,7 +254,8 @@ TEST(SummaryReport, BusyFailedAndAborted) {
             if (answerYes) f.device.Abort();
         };
         const SummaryPrintResult result = f.Print();
-        EXPECT_EQ(result.Outcome, answerYes ? SummaryPrintOutcome::Aborted : SummaryPrintOutcome::Printed);
+        EXPECT_EQ(result.Outcome,
+                  answerYes ? SummaryPrintOutcome::Aborted : SummaryPrintOutcome::Printed);
         EXPECT_EQ(f.device.documentsDiscarded, answerYes ? 1 : 0);
         EXPECT_EQ(f.device.documentsSent, answerYes ? 0 : 1);
         EXPECT_EQ(f.device.FindText("F41") != nullptr, !answerYes);
@@ -267,5 +275,6 @@ TEST(SummaryReport, LinesPerPageNeverZero) {
         double pageH, lineH;
         int lines;
     } cases[] = {{132, 132.0 / 47, 40}, {199, 2.794, 64}, {10, 5, 1}, {100, 0, 1}};
-    for (const Case& c : cases) EXPECT_EQ(SummaryLinesPerPage(c.pageH, c.lineH), c.lines) << c.pageH;
+    for (const Case& c : cases)
+        EXPECT_EQ(SummaryLinesPerPage(c.pageH, c.lineH), c.lines) << c.pageH;
 }

@@ -1,9 +1,5 @@
 #include "summary/Iva_Con.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +13,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 
 #include "../print/recording_device.h"
 #include "common/atomic_file.h"
@@ -32,7 +32,7 @@ constexpr int kYes = 6;
 constexpr int kNo = 7;
 
 class SummaryWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_state.Desk.DataFolder = m_dir.path().toStdString() + "/";
@@ -59,9 +59,10 @@ protected:
 
     void AddStoreInvoices(int n) {
         for (int i = 1; i <= n; ++i)
-            m_state.Invoices.Append(MakeRecord(static_cast<int>(m_state.Invoices.Count()) + 1,
-                                               "F" + std::to_string(i), "0" + std::to_string(i % 10) + "-04-2024",
-                                               "Cliente " + std::to_string(i), {{"1", "Carta"}}, 10.0 * i));
+            m_state.Invoices.Append(
+                MakeRecord(static_cast<int>(m_state.Invoices.Count()) + 1, "F" + std::to_string(i),
+                           "0" + std::to_string(i % 10) + "-04-2024",
+                           "Cliente " + std::to_string(i), {{"1", "Carta"}}, 10.0 * i));
     }
     TfrmCon& Open() {
         m_con = std::make_unique<TfrmCon>(m_state);
@@ -121,7 +122,8 @@ TEST_F(SummaryWindowTest, StartsWithEverythingThatNeedsAListDisabled) {
     EXPECT_FALSE(Get<QPushButton>("bbStampa")->isEnabled());
     EXPECT_FALSE(Get<QGroupBox>("gbTipo")->isEnabled());  // nothing to filter
     EXPECT_TRUE(Get<QRadioButton>("rbFat")->isChecked());
-    const char* headers[] = {"Numero", "Fattura", "Data", "Cliente", "Articolo", "Totale", "Acconto", "Netto"};
+    const char* headers[] = {"Numero",   "Fattura", "Data",    "Cliente",
+                             "Articolo", "Totale",  "Acconto", "Netto"};
     for (int c = 0; c < 8; ++c) EXPECT_EQ(Cell(c, 0), headers[c]);
 
     struct Hint {
@@ -149,7 +151,8 @@ TEST_F(SummaryWindowTest, KindsShowTheirPanelAndFiltraFollowsTheFromList) {
     const char* fromLists[] = {"cmbF_D", "cmbD_Dal", "cmbC_Da", "cmbA_Da"};
     for (int k = 0; k < 4; ++k) {
         Get<QRadioButton>(radios[k])->click();
-        for (int p = 0; p < 4; ++p) EXPECT_EQ(Get<QWidget>(panels[p])->isVisible(), p == k) << k << p;
+        for (int p = 0; p < 4; ++p)
+            EXPECT_EQ(Get<QWidget>(panels[p])->isVisible(), p == k) << k << p;
         EXPECT_FALSE(Get<QToolButton>("sbFiltra")->isEnabled()) << k;
         Get<QComboBox>(fromLists[k])->setCurrentIndex(0);
         EXPECT_TRUE(Get<QToolButton>("sbFiltra")->isEnabled()) << k;
@@ -195,8 +198,9 @@ TEST_F(SummaryWindowTest, RegistrationFeedsTheFiltersOnlyWhileTheStoreIsTheSourc
     EXPECT_EQ(Get<QComboBox>("cmbC_A")->findText("Nuovo"), 2);  // sorted: after Cliente 1, 2
     EXPECT_EQ(Get<QComboBox>("cmbA_Da")->findText("Gomma"), 1);
 
-    WriteFile("uno.fci", std::string(reinterpret_cast<const char*>(m_state.Invoices.At(0).RawBytes().data()),
-                                     kInvoiceRecordSize));
+    WriteFile("uno.fci",
+              std::string(reinterpret_cast<const char*>(m_state.Invoices.At(0).RawBytes().data()),
+                          kInvoiceRecordSize));
     ChooseAndClick("sbApri", "uno.fci");
     ASSERT_EQ(Status()[0], "uno.fci");
     m_state.Invoices.Append(MakeRecord(4, "N4", "10-09-2024", "Altro", {{"1", "Righello"}}, 1));
@@ -230,8 +234,8 @@ TEST_F(SummaryWindowTest, OpeningFiles) {
     // An empty file: an empty selection from that file.
     WriteFile("Vuoto.FCI", "");
     ChooseAndClick("sbApri", "Vuoto.FCI");
-    EXPECT_EQ(Status(), (std::vector<QString>{"vuoto.fci", "0 fatture", "Totali 0.00", "Acconti 0.00",
-                                              "Netti 0.00"}));
+    EXPECT_EQ(Status(), (std::vector<QString>{"vuoto.fci", "0 fatture", "Totali 0.00",
+                                              "Acconti 0.00", "Netti 0.00"}));
     EXPECT_FALSE(Get<QToolButton>("sbSalva")->isEnabled());
     EXPECT_FALSE(Get<QPushButton>("bbStampa")->isEnabled());
     EXPECT_TRUE(Get<QToolButton>("sbReset")->isEnabled());
@@ -319,8 +323,9 @@ TEST_F(SummaryWindowTest, ResetGoesBackToTheStore) {
     m_con.reset();
     AddStoreInvoices(4);
     Open();
-    WriteFile("a.fci", std::string(reinterpret_cast<const char*>(m_state.Invoices.At(0).RawBytes().data()),
-                                   kInvoiceRecordSize));
+    WriteFile("a.fci",
+              std::string(reinterpret_cast<const char*>(m_state.Invoices.At(0).RawBytes().data()),
+                          kInvoiceRecordSize));
     ChooseAndClick("sbApri", "a.fci");
     Get<QRadioButton>("rbCli")->click();
     Get<QCheckBox>("cbAgg")->setChecked(true);
@@ -404,8 +409,8 @@ TEST_F(SummaryWindowTest, ColumnsShareTheGridWidth) {
 }
 
 TEST_F(SummaryWindowTest, RealReportGoesToAPdfInTheDataFolder) {
-    m_state.Printer = std::make_unique<QtPrinterDevice>(m_state.Desk.DataFolder,
-                                                        QtPrinterDevice::Output::Pdf);
+    m_state.Printer =
+        std::make_unique<QtPrinterDevice>(m_state.Desk.DataFolder, QtPrinterDevice::Output::Pdf);
     m_device = nullptr;
     QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");  // as start-up does
     AddStoreInvoices(70);
@@ -430,5 +435,6 @@ TEST_F(SummaryWindowTest, RealReportGoesToAPdfInTheDataFolder) {
         EXPECT_TRUE(text.contains(expected)) << expected;
     EXPECT_EQ(text.count("\f"), 2);  // two pages
     // Kept on request, to be looked at.
-    if (const char* keep = std::getenv("ZENFA_KEEP_PDF")) QFile::copy(pdf, QString::fromLocal8Bit(keep));
+    if (const char* keep = std::getenv("ZENFA_KEEP_PDF"))
+        QFile::copy(pdf, QString::fromLocal8Bit(keep));
 }
