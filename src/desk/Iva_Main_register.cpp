@@ -10,6 +10,7 @@
 #include "desk/program_state.h"
 #include "desk/registration.h"
 #include "dialogs/dialoghi.h"
+#include "summary/Iva_Con.h"
 
 namespace {
 
@@ -72,9 +73,8 @@ void TfrmIva::bbRegClick() {
     const InvoiceRecord record =
         RegisterInvoice(m_state, *m_model, fields, ArticleLookups, ClientLookups, TodayDate());
     ShowLookupLists();
-    // The summary window learns the invoice when it shows the store (not a summary file):
-    // TfrmCon::AddInvoiceToFilters(record) goes here once the window offers it.
-    (void)record;
+    // The summary window's filters learn the invoice while they work on the store.
+    if (TfrmCon* con = m_state.Windows.Con) con->AddInvoiceToFilters(record);
     ClearInvoice();
     SetNextInvoiceNumber();
 }

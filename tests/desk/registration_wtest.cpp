@@ -16,6 +16,7 @@
 #include "dialogs/Iva_Msg.h"
 #include "dialogs/dialoghi.h"
 #include "masterdata/quoted_fields.h"
+#include "summary/Iva_Con.h"
 
 // Readable failure output.
 static void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
@@ -48,11 +49,14 @@ protected:
         m_frm = std::make_unique<TfrmIva>(m_state);
         m_msg = std::make_unique<TfrmMsg>(m_state, m_frm.get());
         m_state.Windows.Msg = m_msg.get();
+        m_con = std::make_unique<TfrmCon>(m_state, m_frm.get());
+        m_state.Windows.Con = m_con.get();
         m_frm->Today = [this] { return m_today; };
         m_frm->show();
     }
     void TearDown() override {
         SetDialogResponder(nullptr);
+        m_con.reset();
         m_msg.reset();
         m_frm.reset();
     }
@@ -90,6 +94,7 @@ protected:
     ProgramState m_state;
     std::unique_ptr<TfrmIva> m_frm;
     std::unique_ptr<TfrmMsg> m_msg;
+    std::unique_ptr<TfrmCon> m_con;
     std::vector<DialogCall> m_calls;
     int m_printedAnswer = kYes;
     std::vector<int> m_answers;
@@ -136,6 +141,8 @@ TEST_F(RegistrationWindowTest, RegistersAfterItsChecksAndProposesTheNextNumber) 
     EXPECT_NEAR(r.InvoiceTotal(), 25.2, 1e-9);
     EXPECT_NEAR(r.NetToPay(), 20.2, 1e-9);
     EXPECT_TRUE(m_state.Unsaved.InvoicesChanged);
+    EXPECT_EQ(m_con->Summary().Filter(FilterKind::Client).Items(), std::vector<std::string>{"ROSSI "});
+    EXPECT_EQ(m_con->Summary().Filter(FilterKind::Number).Items(), std::vector<std::string>{"0000001"});
 
     // Cleared, with the next number and today's date.
     EXPECT_EQ(m_frm->edF_Num->text(), "0000002");
