@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "desk/program_state.h"
+
+class TfrmIva;
+class TfrmDlg;
+class TfrmOpz;
+class TfrmCli;
+class TfrmArt;
+class TfrmMsg;
+class TfrmCon;
+
+// One run of the program: the shared state and the seven windows, made one after the other,
+// each complete before the next, because each one's creation loads what the later ones read
+// (rates and invoices, then settings, then the lists, then the summary's filters).
+// Needs a QApplication. The program entry, the start-up benchmark and the whole-day test all
+// start Zenfa through here.
+class ZenfaProgram {
+public:
+    // dataFolder empty: the executable's folder.
+    explicit ZenfaProgram(const std::string& dataFolder = {});
+    ~ZenfaProgram();
+
+    ProgramState& State() { return *m_state; }
+    TfrmIva& Iva() { return *m_iva; }
+    TfrmDlg& Dlg() { return *m_dlg; }
+    TfrmOpz& Opz() { return *m_opz; }
+    TfrmCli& Cli() { return *m_cli; }
+    TfrmArt& Art() { return *m_art; }
+    TfrmMsg& Msg() { return *m_msg; }
+    TfrmCon& Con() { return *m_con; }
+
+    // Shows the invoice window, whose first showing fills the lookups and proposes a number.
+    void Show();
+
+private:
+    void WireWindows();
+
+    std::unique_ptr<ProgramState> m_state;
+    // Declared in creation order; destroyed in reverse, the invoice window last.
+    std::unique_ptr<TfrmIva> m_iva;
+    std::unique_ptr<TfrmDlg> m_dlg;
+    std::unique_ptr<TfrmOpz> m_opz;
+    std::unique_ptr<TfrmCli> m_cli;
+    std::unique_ptr<TfrmArt> m_art;
+    std::unique_ptr<TfrmMsg> m_msg;
+    std::unique_ptr<TfrmCon> m_con;
+};
