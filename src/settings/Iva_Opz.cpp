@@ -52,7 +52,9 @@ constexpr int kPreviewWidth = 302;
 constexpr int kPreviewHeight = 76;
 const QString kCaption = QStringLiteral("Zenfa: Impostazioni");
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+QString Utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 void ShowLogoMessage(const QString& path, const char* message) {
     ShowDialog(kCaption, QStringLiteral("!"), QStringLiteral("O"), QStringLiteral("O"), path,
@@ -93,7 +95,7 @@ void SetChecked(QButtonGroup* group, QAbstractButton* button) {
 // The rate grid's cells: the fixed column painted as a raised button face with its number
 // centred near the top; the rate cells edited in place, reporting every key.
 class RateCellDelegate : public QStyledItemDelegate {
-public:
+  public:
     using TextEdited = std::function<void(int row, const QString& text, QLineEdit* editor)>;
     RateCellDelegate(TextEdited onEdit, QObject* parent)
         : QStyledItemDelegate(parent), m_onEdit(std::move(onEdit)) {}
@@ -137,7 +139,7 @@ public:
         model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
     }
 
-private:
+  private:
     TextEdited m_onEdit;
 };
 
@@ -334,11 +336,10 @@ void TfrmOpz::BuildRateGrid(QWidget* page) {
     sgAli->verticalHeader()->setDefaultSectionSize(18);
     sgAli->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sgAli->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sgAli->setItemDelegate(new RateCellDelegate(
-        [this](int row, const QString& text, QLineEdit* editor) {
-            sgAliSetEditText(row, text, editor);
-        },
-        sgAli));
+    sgAli->setItemDelegate(
+        new RateCellDelegate([this](int row, const QString& text,
+                                    QLineEdit* editor) { sgAliSetEditText(row, text, editor); },
+                             sgAli));
     sgAli->setEditTriggers(QAbstractItemView::AllEditTriggers);
     sgAli->setSelectionMode(QAbstractItemView::SingleSelection);
     constexpr int kNumberWidth = 24;
@@ -394,8 +395,7 @@ void TfrmOpz::SetHints() {
     sbFon->setToolTip(HintText("Font per Società"));
     cbVis->setToolTip(HintText("Visualizza il cambiavalute"));
     sgAli->setToolTip(HintText("Digita i valori;\rTrascina le righe per ordinarle"));
-    pnlEvid->setToolTip(
-        HintText("Se smarcate, stampi anche i rettangoli del colore specificato"));
+    pnlEvid->setToolTip(HintText("Se smarcate, stampi anche i rettangoli del colore specificato"));
 }
 
 void TfrmOpz::SetupDefaultChoosers() {
@@ -409,7 +409,8 @@ void TfrmOpz::SetupDefaultChoosers() {
         dialog.setOption(QFontDialog::DontUseNativeDialog);
         QColor colour = initial.colour;
         if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
-            QPushButton* pick = box->addButton(QStringLiteral("Colore..."), QDialogButtonBox::ActionRole);
+            QPushButton* pick =
+                box->addButton(QStringLiteral("Colore..."), QDialogButtonBox::ActionRole);
             connect(pick, &QPushButton::clicked, &dialog, [&dialog, &colour] {
                 const QColor c = QColorDialog::getColor(colour, &dialog);
                 if (c.isValid()) colour = c;
@@ -452,9 +453,12 @@ void TfrmOpz::ConnectEvents() {
             DrawPreview();
             MarkChanged(kPageLogo);
         });
-    connect(sbL_FR1, &QToolButton::clicked, this, [this] { PickColour(m_backR1, kPageLogo, true); });
-    connect(sbL_FR2, &QToolButton::clicked, this, [this] { PickColour(m_backR2, kPageLogo, true); });
-    connect(sbL_F, &QToolButton::clicked, this, [this] { PickColour(m_logoBack, kPageLogo, true); });
+    connect(sbL_FR1, &QToolButton::clicked, this,
+            [this] { PickColour(m_backR1, kPageLogo, true); });
+    connect(sbL_FR2, &QToolButton::clicked, this,
+            [this] { PickColour(m_backR2, kPageLogo, true); });
+    connect(sbL_F, &QToolButton::clicked, this,
+            [this] { PickColour(m_logoBack, kPageLogo, true); });
     for (QLineEdit* ed : {edL_R1, edL_R2})
         connect(ed, &QLineEdit::textChanged, this, [this] {
             if (m_loading) return;
@@ -484,9 +488,9 @@ void TfrmOpz::ConnectEvents() {
     connect(edSep, &QLineEdit::textChanged, this, [this] {
         if (!m_loading) MarkChanged(kPageFattura);
     });
-    for (QAbstractButton* b : {static_cast<QAbstractButton*>(rbLit),
-                               static_cast<QAbstractButton*>(rbEur),
-                               static_cast<QAbstractButton*>(cbVis)})
+    for (QAbstractButton* b :
+         {static_cast<QAbstractButton*>(rbLit), static_cast<QAbstractButton*>(rbEur),
+          static_cast<QAbstractButton*>(cbVis)})
         connect(b, &QAbstractButton::clicked, this, [this] { MarkChanged(kPageFattura); });
 
     // Stampa page.
@@ -661,7 +665,9 @@ void TfrmOpz::FormShow() {
     tabOpz->setCurrentIndex(m_lastPage);
 }
 
-void TfrmOpz::MarkChanged(PageFlag page) { PageChanged[page] = true; }
+void TfrmOpz::MarkChanged(PageFlag page) {
+    PageChanged[page] = true;
+}
 
 void TfrmOpz::bbOkClick() {
     if (PageChanged[kPageSocieta]) {
@@ -708,12 +714,16 @@ void TfrmOpz::bbAnnClick() {
     QDialog::done(QDialog::Rejected);
 }
 
-void TfrmOpz::reject() { bbAnnClick(); }
+void TfrmOpz::reject() {
+    bbAnnClick();
+}
 
 // ---------------------------------------------------------------------------------------------
 // The logo.
 
-QPixmap TfrmOpz::LogoPicture() const { return QPixmap::fromImage(m_picture); }
+QPixmap TfrmOpz::LogoPicture() const {
+    return QPixmap::fromImage(m_picture);
+}
 
 bool TfrmOpz::LoadLogoBitmap(const QString& path) {
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
@@ -753,7 +763,8 @@ void TfrmOpz::DrawPreview() {
         QtImageDevice canvas(m_picture);
         const DeviceRect r{0, 0, kPreviewWidth, kPreviewHeight};
         DrawLogoLine(canvas, r, ToAnsi(edL_R1->text()), m_codeR1, DeviceFontFromSetting(m_fontR1),
-                     true, {RefFromColor(m_logoBack), RefFromColor(m_backR1), cbL_FR1->isChecked()});
+                     true,
+                     {RefFromColor(m_logoBack), RefFromColor(m_backR1), cbL_FR1->isChecked()});
         DrawLogoLine(canvas, r, ToAnsi(edL_R2->text()), m_codeR2, DeviceFontFromSetting(m_fontR2),
                      false,
                      {RefFromColor(m_logoBack), RefFromColor(m_backR2), cbL_FR2->isChecked()});

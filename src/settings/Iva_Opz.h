@@ -34,7 +34,13 @@ class TextGridModel;
 struct ProgramState;
 
 // Which page of the window an edit touched, cleared each time the window is shown.
-enum PageFlag { kPageSocieta = 0, kPageLogo = 1, kPageFattura = 2, kPageAliquote = 3, kPageStampa = 4 };
+enum PageFlag {
+    kPageSocieta = 0,
+    kPageLogo = 1,
+    kPageFattura = 2,
+    kPageAliquote = 3,
+    kPageStampa = 4
+};
 
 // What the invoice window must refresh after OK, added up.
 inline constexpr int kAreaHeading = 1;
@@ -47,7 +53,7 @@ inline constexpr int kAreaPrint = 8;
 // Controls keep their program names and are public so tests and the invoice window reach them.
 class TfrmOpz : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfrmOpz(ProgramState& state, QWidget* parent = nullptr);
     ~TfrmOpz() override;
 
@@ -143,12 +149,12 @@ public:
     void sgAliSetEditText(int row, const QString& text, QLineEdit* editor);
     void sgAliRowMoved(int fromRow, int toRow);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void reject() override;  // Esc and the close box are Annulla
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void BuildLogoPage(QWidget* page);
     void BuildSocietaPage(QWidget* page);
     void BuildFatturaPage(QWidget* page);

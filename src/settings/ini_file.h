@@ -11,7 +11,7 @@
 // Section and key names are matched ignoring the case of A to Z. Texts are Windows-1252
 // bytes; lines may end in CR LF, LF or CR and are written back with CR LF.
 class IniFile {
-public:
+  public:
     IniFile() = default;
     static IniFile Parse(std::string_view bytes);
 
@@ -27,7 +27,7 @@ public:
     std::string Serialize() const;
     const std::vector<std::string>& Lines() const { return m_lines; }
 
-private:
+  private:
     struct SectionSpan {
         std::size_t header;  // index of the "[name]" line
         std::size_t end;     // one past its last line

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-int LogoAlignmentCode(int vertical, int horizontal) { return 3 * vertical + horizontal; }
+int LogoAlignmentCode(int vertical, int horizontal) {
+    return 3 * vertical + horizontal;
+}
 
 LogoSliderPositions SliderPositionsOfCode(int code) {
     LogoSliderPositions p;
@@ -28,6 +30,7 @@ void DrawLogoLine(PrintDevice& canvas, const DeviceRect& r, const std::string& t
         canvas.SetBrush({paint.LogoColour, BrushStyle::Solid});
         canvas.FillRect(r);
     }
-    canvas.SetBrush({paint.LineColour, paint.LineBackground ? BrushStyle::Solid : BrushStyle::Clear});
+    canvas.SetBrush(
+        {paint.LineColour, paint.LineBackground ? BrushStyle::Solid : BrushStyle::Clear});
     canvas.TextOut(x, y, text);
 }

@@ -27,8 +27,8 @@ bool SettingsNeedSaving(const Settings& now, const Settings& asRead) {
            now.TestoSocieta != asRead.TestoSocieta || now.LogoFile != asRead.LogoFile ||
            now.LogoTestoR1 != asRead.LogoTestoR1 || now.LogoTestoR2 != asRead.LogoTestoR2 ||
            now.LogoSFondo != asRead.LogoSFondo || now.LogoImmagine != asRead.LogoImmagine ||
-           !SameStoredHeadingFont(now.FontSocieta, asRead.FontSocieta) || now.LogoR1 != asRead.LogoR1 ||
-           now.LogoR2 != asRead.LogoR2;
+           !SameStoredHeadingFont(now.FontSocieta, asRead.FontSocieta) ||
+           now.LogoR1 != asRead.LogoR1 || now.LogoR2 != asRead.LogoR2;
 }
 
 FontStyles StylesFromBits(int stile) {
@@ -51,8 +51,7 @@ FontStyles StylesFromBits(int stile) {
 }
 
 std::int16_t BitsFromStyles(const FontStyles& styles) {
-    return static_cast<std::int16_t>((styles.Bold ? kStyleBold : 0) +
-                                     (styles.Italic ? kStyleItalic : 0) +
-                                     (styles.Underline ? kStyleUnderline : 0) +
-                                     (styles.StrikeOut ? kStyleStrikeOut : 0));
+    return static_cast<std::int16_t>(
+        (styles.Bold ? kStyleBold : 0) + (styles.Italic ? kStyleItalic : 0) +
+        (styles.Underline ? kStyleUnderline : 0) + (styles.StrikeOut ? kStyleStrikeOut : 0));
 }

@@ -19,7 +19,8 @@ const std::vector<SettingsKey>& SettingsFileKeys();
 
 // Reads the settings; whatever is missing or unreadable takes its default, nothing is
 // reported. fontName is the default face of the three fonts. AliquoteCambiate comes back false.
-Settings ReadSettings(const std::string& dataFolder, const std::string& fontName = kDefaultFontName);
+Settings ReadSettings(const std::string& dataFolder,
+                      const std::string& fontName = kDefaultFontName);
 Settings SettingsFromIni(std::string_view bytes, const std::string& fontName = kDefaultFontName);
 
 struct SettingsWriteResult {

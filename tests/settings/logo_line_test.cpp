@@ -9,7 +9,7 @@ namespace {
 
 // Text 10 pixels a character, 20 high; remembers fills and where texts went on what brush.
 class LogoCanvas : public PrintDevice {
-public:
+  public:
     struct Text {
         int x, y;
         std::string text;
@@ -50,7 +50,7 @@ public:
     }
     void StretchDraw(const DeviceRect&, const DevicePicture&) override {}
 
-private:
+  private:
     DevicePen m_pen;
     DeviceBrush m_brush;
     DeviceFont m_font;
@@ -66,10 +66,19 @@ TEST(LogoLine, PlacesTheTextByItsKeypadCode) {
         int x, y;  // for a 40 x 20 text in the 302 x 76 preview
     };
     const Case cases[] = {
-        {7, 0, 0},    {8, 131, 0},  {9, 262, 0},  {4, 0, 28},  {5, 131, 28},
-        {6, 262, 28}, {1, 0, 56},   {2, 131, 56}, {3, 262, 56},
+        {7, 0, 0},
+        {8, 131, 0},
+        {9, 262, 0},
+        {4, 0, 28},
+        {5, 131, 28},
+        {6, 262, 28},
+        {1, 0, 56},
+        {2, 131, 56},
+        {3, 262, 56},
         // Hand-edited codes go where the sliders would show them.
-        {0, 0, 56},   {10, 262, 0}, {255, 262, 0},
+        {0, 0, 56},
+        {10, 262, 0},
+        {255, 262, 0},
     };
     for (const Case& c : cases) {
         LogoCanvas canvas;

@@ -22,7 +22,7 @@ namespace {
 
 // The invoice window with the options window beside it, as start-up makes them.
 class OptionsOnTheInvoice : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         std::ofstream(m_dir.filePath("ALIQUOTE.TXT").toStdString()) << "20\r\n10\r\n";

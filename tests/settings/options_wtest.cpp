@@ -28,10 +28,11 @@ namespace fs = std::filesystem;
 namespace {
 
 class OptionsWindow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_dir = fs::temp_directory_path() /
-                ("zenfa-opz-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("zenfa-opz-" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         m_state.Desk.DataFolder = m_dir.string() + "/";

@@ -13,11 +13,12 @@ namespace fs = std::filesystem;
 namespace {
 
 class SettingsFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("zenfa-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir =
+            fs::temp_directory_path() /
+            ("zenfa-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         m_folder = m_dir.string() + "/";
@@ -261,7 +262,8 @@ TEST(IniFileEditing, WritesKeepTheRestOfTheFile) {
     const Case cases[] = {
         {"", "A", "k", "1", "[A]\r\nk=1\r\n"},
         {"[a]\r\nK=old\r\nz=2\r\n", "A", "k", "new", "[a]\r\nK=new\r\nz=2\r\n"},
-        {"[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "k", "v", "[A]\r\nx=1\r\nk=v\r\n\r\n[B]\r\ny=2\r\n"},
+        {"[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A", "k", "v",
+         "[A]\r\nx=1\r\nk=v\r\n\r\n[B]\r\ny=2\r\n"},
         {"[A]\r\n;k=comment\r\n", "A", "k", "v", "[A]\r\n;k=comment\r\nk=v\r\n"},
         {"[B]\r\ny=2\r\n", "A", "k", "v", "[B]\r\ny=2\r\n[A]\r\nk=v\r\n"},
         {"[A]\nk = old\n", "A", "k", "v", "[A]\r\nk =v\r\n"},
