@@ -27,6 +27,7 @@ TfrmArt::TfrmArt(ProgramState& state, QWidget* parent)
     : ListGridWindow(state, ArticleGridLayout(), "Zenfa: Articoli", "Menu ARTICOLI", kSortItems,
                      kCommandPanelWidth, QSize(499, 334), parent) {
     setObjectName("frmArt");
+    m_state.Windows.Art = this;
     GridView()->setObjectName("sgArt");
     m_state.ArticleList.clear();
     for (const ListFileMessage& m : LoadArticleList(m_state))
@@ -43,6 +44,10 @@ TfrmArt::TfrmArt(ProgramState& state, QWidget* parent)
         }
     }
     SetArticleColumns();
+}
+
+TfrmArt::~TfrmArt() {
+    if (m_state.Windows.Art == this) m_state.Windows.Art = nullptr;
 }
 
 std::vector<std::string>& TfrmArt::List() {

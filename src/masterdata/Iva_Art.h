@@ -9,6 +9,7 @@ class TfrmArt : public ListGridWindow {
     Q_OBJECT
   public:
     explicit TfrmArt(ProgramState& state, QWidget* parent = nullptr);
+    ~TfrmArt() override;
 
     void FillArticleGrid() { FillGrid(); }
     void StoreArticleGrid() { StoreGrid(); }

@@ -37,6 +37,8 @@ TfrmCli::TfrmCli(ProgramState& state, QWidget* parent)
     : ListGridWindow(state, ClientGridLayout(), kCaption, "Menu CLIENTI", kSortItems,
                      kCommandPanelWidth, QSize(559, 353), parent) {
     setObjectName("frmCli");
+    // Known at once, so the articles window made next can copy the shared hints.
+    m_state.Windows.Cli = this;
     GridView()->setObjectName("sgCli");
     SetClientColumns();
     m_state.ClientList.clear();
@@ -45,6 +47,10 @@ TfrmCli::TfrmCli(ProgramState& state, QWidget* parent)
                    "");
     FillClientGrid();
     BuildAddressBookPanel();
+}
+
+TfrmCli::~TfrmCli() {
+    if (m_state.Windows.Cli == this) m_state.Windows.Cli = nullptr;
 }
 
 std::vector<std::string>& TfrmCli::List() {

@@ -13,6 +13,7 @@ class TfrmCli : public ListGridWindow {
     Q_OBJECT
   public:
     explicit TfrmCli(ProgramState& state, QWidget* parent = nullptr);
+    ~TfrmCli() override;
 
     void FillClientGrid() { FillGrid(); }
     void StoreClientGrid() { StoreGrid(); }

@@ -300,6 +300,14 @@ TEST_F(ListGridWindowTest, ClientsOkStoresThenRefillsRenumberedWithMadeCodes) {
     EXPECT_EQ(fields[0], "");
     EXPECT_EQ(cli.Grid().Cell(0, 1), "1");
     EXPECT_EQ(cli.Grid().Cell(1, 1), "@ALFANN001");
+
+    EXPECT_EQ(cli.SortAction(2), nullptr) << "no sort item for Titolo";
+    ASSERT_NE(cli.SortAction(7), nullptr);
+    EXPECT_EQ(cli.SortAction(7)->text(), "Ci&ttà");
+    cli.Grid().SetCell(7, 1, "Zurigo");
+    QTest::keyClick(cli.GridView(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(cli.SortAction(7)->isChecked());
+    EXPECT_EQ(cli.Grid().Cell(7, 2), "Zurigo");
 }
 
 TEST_F(ListGridWindowTest, AddressBookImportThenAnnullaOrOk) {
