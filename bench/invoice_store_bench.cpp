@@ -1,8 +1,8 @@
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -33,8 +33,9 @@ double SecondsSince(Clock::time_point start) {
 }
 
 class BenchFolder {
-public:
-    BenchFolder() : m_path(fs::temp_directory_path() / ("zenfa-bench-" + std::to_string(::getpid()))) {
+  public:
+    BenchFolder()
+        : m_path(fs::temp_directory_path() / ("zenfa-bench-" + std::to_string(::getpid()))) {
         fs::create_directories(m_path);
     }
     ~BenchFolder() {
@@ -43,7 +44,7 @@ public:
     }
     std::string Folder() const { return m_path.string() + "/"; }
 
-private:
+  private:
     fs::path m_path;
 };
 

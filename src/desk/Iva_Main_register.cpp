@@ -16,7 +16,7 @@ namespace {
 
 // The hourglass from construction to the end of the scope, however the scope is left.
 class HourglassCursor {
-public:
+  public:
     HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
     HourglassCursor(const HourglassCursor&) = delete;
@@ -80,10 +80,9 @@ void TfrmIva::bbRegClick() {
 }
 
 std::optional<Answer> TfrmIva::AskAddNewItems() {
-    const std::optional<Answer> answer =
-        ::AskAddNewItems(m_state, ArticleLookups, ClientLookups, [](const DialogRequest& d) {
-            return AnswerFromDialogResult(ShowDialog(d));
-        });
+    const std::optional<Answer> answer = ::AskAddNewItems(
+        m_state, ArticleLookups, ClientLookups,
+        [](const DialogRequest& d) { return AnswerFromDialogResult(ShowDialog(d)); });
     if (answer) ShowLookupLists();
     return answer;
 }

@@ -50,16 +50,28 @@ void InvoiceRecord::WriteReal48(std::size_t offset, double v) {
     std::memcpy(m_bytes.data() + offset, b.data(), b.size());
 }
 
-std::int32_t InvoiceRecord::Sequence() const { return ReadInt32(kSequence); }
-void InvoiceRecord::SetSequence(std::int32_t v) { WriteInt32(kSequence, v); }
-std::int32_t InvoiceRecord::DayNumber() const { return ReadInt32(kDayNumber); }
-void InvoiceRecord::SetDayNumber(std::int32_t v) { WriteInt32(kDayNumber, v); }
+std::int32_t InvoiceRecord::Sequence() const {
+    return ReadInt32(kSequence);
+}
+void InvoiceRecord::SetSequence(std::int32_t v) {
+    WriteInt32(kSequence, v);
+}
+std::int32_t InvoiceRecord::DayNumber() const {
+    return ReadInt32(kDayNumber);
+}
+void InvoiceRecord::SetDayNumber(std::int32_t v) {
+    WriteInt32(kDayNumber, v);
+}
 
-std::string InvoiceRecord::Number() const { return ReadShortString(kNumber, kNumberCapacity); }
+std::string InvoiceRecord::Number() const {
+    return ReadShortString(kNumber, kNumberCapacity);
+}
 void InvoiceRecord::SetNumber(std::string_view text) {
     WriteShortString(kNumber, kNumberCapacity, text);
 }
-std::string InvoiceRecord::Client() const { return ReadShortString(kClient, kClientCapacity); }
+std::string InvoiceRecord::Client() const {
+    return ReadShortString(kClient, kClientCapacity);
+}
 void InvoiceRecord::SetClient(std::string_view text) {
     WriteShortString(kClient, kClientCapacity, text);
 }
@@ -85,12 +97,24 @@ void InvoiceRecord::SetLine(int slot, const InvoiceLine& line) {
     WriteShortString(base + kLineDescription, kLineDescriptionCapacity, line.Description);
 }
 
-double InvoiceRecord::InvoiceTotal() const { return ReadReal48(kInvoiceTotal); }
-void InvoiceRecord::SetInvoiceTotal(double v) { WriteReal48(kInvoiceTotal, v); }
-double InvoiceRecord::DownPayment() const { return ReadReal48(kDownPayment); }
-void InvoiceRecord::SetDownPayment(double v) { WriteReal48(kDownPayment, v); }
-double InvoiceRecord::NetToPay() const { return ReadReal48(kNetToPay); }
-void InvoiceRecord::SetNetToPay(double v) { WriteReal48(kNetToPay, v); }
+double InvoiceRecord::InvoiceTotal() const {
+    return ReadReal48(kInvoiceTotal);
+}
+void InvoiceRecord::SetInvoiceTotal(double v) {
+    WriteReal48(kInvoiceTotal, v);
+}
+double InvoiceRecord::DownPayment() const {
+    return ReadReal48(kDownPayment);
+}
+void InvoiceRecord::SetDownPayment(double v) {
+    WriteReal48(kDownPayment, v);
+}
+double InvoiceRecord::NetToPay() const {
+    return ReadReal48(kNetToPay);
+}
+void InvoiceRecord::SetNetToPay(double v) {
+    WriteReal48(kNetToPay, v);
+}
 
 std::vector<InvoiceRecord> RecordsFromBytes(std::string_view bytes) {
     const std::size_t count = bytes.size() / kInvoiceRecordSize;

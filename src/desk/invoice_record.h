@@ -47,7 +47,7 @@ struct InvoiceLine {
 };
 
 class InvoiceRecord {
-public:
+  public:
     using Bytes = std::array<std::uint8_t, kInvoiceRecordSize>;
 
     // All bytes zero: every text empty, every number 0. Registration fills every slot.
@@ -82,7 +82,7 @@ public:
 
     bool operator==(const InvoiceRecord&) const = default;
 
-private:
+  private:
     std::int32_t ReadInt32(std::size_t offset) const;
     void WriteInt32(std::size_t offset, std::int32_t v);
     std::string ReadShortString(std::size_t offset, std::size_t capacity) const;

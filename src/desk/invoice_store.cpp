@@ -46,9 +46,9 @@ InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& 
     std::vector<InvoiceRecord> records;
     records.reserve(count + kRegistrationsRoom);
     records.resize(count);
-    const std::size_t got =
-        records.empty() ? 0
-                        : std::fread(records.data(), kInvoiceRecordSize, records.size(), file.get());
+    const std::size_t got = records.empty() ? 0
+                                            : std::fread(records.data(), kInvoiceRecordSize,
+                                                         records.size(), file.get());
     const bool failed = std::ferror(file.get()) != 0;
     // A file that shrank meanwhile simply has fewer records; a read error keeps the whole
     // records read before it.

@@ -9,7 +9,7 @@
 // The registered invoices in memory, in fatture.dat order. Records are only ever added:
 // the store grows by registration and is replaced whole by a load.
 class InvoiceStore {
-public:
+  public:
     std::size_t Count() const { return m_records.size(); }
     bool Empty() const { return m_records.empty(); }
     const InvoiceRecord& At(std::size_t i) const { return m_records.at(i); }
@@ -22,7 +22,7 @@ public:
 
     void Replace(std::vector<InvoiceRecord> records) { m_records = std::move(records); }
 
-private:
+  private:
     std::vector<InvoiceRecord> m_records;
 };
 

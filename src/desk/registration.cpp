@@ -51,11 +51,16 @@ std::optional<std::string> NextInvoiceNumber(int numerazione, std::string_view s
     const std::string month = ZeroPadded(static_cast<std::size_t>(today.month), 2);
     const std::string year = ZeroPadded(static_cast<std::size_t>(today.year), 4);
     switch (numerazione) {
-        case 0: return ZeroPadded(n, 7);
-        case 1: return ZeroPadded(n, 5) + sep + month;
-        case 2: return ZeroPadded(n, 5) + sep + year;
-        case 3: return ZeroPadded(n, 3) + sep + month + sep + year;
-        default: return std::nullopt;
+        case 0:
+            return ZeroPadded(n, 7);
+        case 1:
+            return ZeroPadded(n, 5) + sep + month;
+        case 2:
+            return ZeroPadded(n, 5) + sep + year;
+        case 3:
+            return ZeroPadded(n, 3) + sep + month + sep + year;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -125,14 +130,13 @@ void CollectNewClient(const InvoiceFields& fields, ClientLookup& clients,
     if (fields.Name.empty() && fields.Surname.empty()) return;
     std::string display = ClientDisplayText(fields.Surname, fields.Name);
     if (clients.Names().Contains(display)) return;
-    const std::string code =
-        !fields.VatCode.empty()
-            ? fields.VatCode
-            : MakeClientCode(static_cast<long long>(clients.Names().Count()), fields.Name,
-                             fields.Surname);
-    const std::vector<std::string> line = {code,          fields.Title, fields.Name,
-                                           fields.Surname, "",           fields.Address,
-                                           fields.Town,    FormatDate(today), "0"};
+    const std::string code = !fields.VatCode.empty()
+                                 ? fields.VatCode
+                                 : MakeClientCode(static_cast<long long>(clients.Names().Count()),
+                                                  fields.Name, fields.Surname);
+    const std::vector<std::string> line = {code, fields.Title,   fields.Name, fields.Surname,
+                                           "",   fields.Address, fields.Town, FormatDate(today),
+                                           "0"};
     const std::size_t k = newClientLines.size();
     newClientLines.push_back(JoinQuotedFields(line, kClientHigh));
     clients.AddNew(std::move(display), k);
@@ -184,9 +188,12 @@ InvoiceRecord RegisterInvoice(ProgramState& state, const InvoiceModel& model,
 
 Answer AnswerFromDialogResult(int result) {
     switch (result) {
-        case 6: return Answer::Yes;
-        case 7: return Answer::No;
-        default: return Answer::Cancel;
+        case 6:
+            return Answer::Yes;
+        case 7:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
     }
 }
 

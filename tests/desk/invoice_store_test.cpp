@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -9,7 +10,6 @@
 #include <iterator>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "common/atomic_file.h"
 #include "common/real48.h"
@@ -21,7 +21,7 @@ namespace {
 // A fresh folder per test, removed afterwards; its name ends with the separator like
 // DataFolder does.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         static std::atomic<int> n{0};
         m_path = fs::temp_directory_path() /
@@ -35,7 +35,7 @@ public:
     std::string Folder() const { return m_path.string() + "/"; }
     std::string File(const char* name) const { return Folder() + name; }
 
-private:
+  private:
     fs::path m_path;
 };
 
@@ -164,14 +164,15 @@ TEST(InvoiceRecord, TextsAreCutToTheirCapacity) {
         EXPECT_EQ(back.At(0).Client(), c.stored);
         EXPECT_EQ(back.At(0).Client().size(), c.stored.size());
         EXPECT_EQ(back.At(0).Number(), "1234567890123");
-        EXPECT_EQ(back.At(0).Line(0), (InvoiceLine{"CODICE-LUN", "1234567890", std::string(30, 'd')}));
+        EXPECT_EQ(back.At(0).Line(0),
+                  (InvoiceLine{"CODICE-LUN", "1234567890", std::string(30, 'd')}));
     }
 }
 
 TEST(InvoiceRecord, LengthBytesBeyondCapacityAreClamped) {
     std::string bytes(kInvoiceRecordSize, 'x');
-    bytes[8] = static_cast<char>(255);        // Number, capacity 13
-    bytes[22] = static_cast<char>(200);       // Client, capacity 30
+    bytes[8] = static_cast<char>(255);                // Number, capacity 13
+    bytes[22] = static_cast<char>(200);               // Client, capacity 30
     bytes[53 + 53 * 6 + 22] = static_cast<char>(31);  // last Description, capacity 30
     const auto r = InvoiceRecord::FromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()));
     EXPECT_EQ(r.Number(), std::string(13, 'x'));
@@ -266,7 +267,8 @@ TEST(InvoiceStoreFile, FailedSaveLeavesTheOldFileWholeAndTheFlagSet) {
         changed = true;
 
         const std::string folder = c.failInsideTheWriter ? dir.Folder() : dir.File("gone/");
-        if (c.failInsideTheWriter) SetAtomicWriteHookForTesting([](const std::string&) { return false; });
+        if (c.failInsideTheWriter)
+            SetAtomicWriteHookForTesting([](const std::string&) { return false; });
         const InvoiceFileResult result = SaveInvoiceStore(folder, store, changed);
         SetAtomicWriteHookForTesting(nullptr);
 

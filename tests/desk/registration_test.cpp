@@ -23,7 +23,7 @@ struct Cell {
 
 // An invoice typed into the model cell by cell, as the window does.
 class Invoice {
-public:
+  public:
     explicit Invoice(std::vector<std::string> rates) : m_rates(std::move(rates)), m_model(m_rates) {
         m_model.SetupVatSummaryRows();
         m_model.LoadRateValues();
@@ -44,7 +44,7 @@ public:
     const InvoiceModel& Model() const { return m_model; }
     const std::vector<std::string>& Rates() const { return m_rates; }
 
-private:
+  private:
     std::vector<std::string> m_rates;
     InvoiceModel m_model;
 };
@@ -117,10 +117,9 @@ TEST(Registration, DateTexts) {
         bool valid;
     };
     const Case cases[] = {
-        {"31-05-1999", true},  {"29-02-2000", true},  {"31-04-1999", false},
-        {"29-02-1900", false}, {"  -  -    ", false}, {"1-05-1999", false},
-        {"31-05-99", false},   {"31/05/1999", false}, {"00-05-1999", false},
-        {"31-05-1999 ", false}, {"", false},
+        {"31-05-1999", true},  {"29-02-2000", true},   {"31-04-1999", false}, {"29-02-1900", false},
+        {"  -  -    ", false}, {"1-05-1999", false},   {"31-05-99", false},   {"31/05/1999", false},
+        {"00-05-1999", false}, {"31-05-1999 ", false}, {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsValidInvoiceDate(c.text), c.valid) << c.text;
 }
@@ -145,7 +144,8 @@ TEST(Registration, ChecksComeInOrderAndStopAtTheFirstFailure) {
         {false, true, Client("", ""), 10, Kind::Refuse, "Nessun cliente", Focus::ClientName},
         {true, false, badDate, 10, Kind::Refuse, "La data non \xE8 valida", Focus::Date},
         {true, false, Client("ROSSI", ""), 0, Kind::Refuse, "Il totale \xE8 0 (zero)", Focus::None},
-        {true, false, Client("", "MARIO"), -1, Kind::Refuse, "Il totale \xE8 0 (zero)", Focus::None},
+        {true, false, Client("", "MARIO"), -1, Kind::Refuse, "Il totale \xE8 0 (zero)",
+         Focus::None},
         {true, false, Client("ROSSI", ""), 0.01, Kind::Proceed, "", Focus::None},
     };
     for (const Case& c : cases) {
@@ -172,7 +172,8 @@ TEST(Registration, LinesInUseFillTheFirstSlotsInRowOrder) {
         .Line(3, "", "", "Solo testo", "", "10")
         .Line(5, "3", "C3", "Terza", "1.5", "20")
         .Line(6, "1", "YY", "Senza aliquota", "8", "");
-    const InvoiceRecord r = BuildInvoiceRecord(inv.Model(), Client("ROSSI", "MARIO"), inv.Rates(), 4);
+    const InvoiceRecord r =
+        BuildInvoiceRecord(inv.Model(), Client("ROSSI", "MARIO"), inv.Rates(), 4);
 
     EXPECT_EQ(r.Sequence(), 5);
     EXPECT_EQ(r.Number(), "0000001");
@@ -217,7 +218,7 @@ TEST(Registration, NewArticleWithEmptyCodeGetsAMadeCodeOnlyInItsListLine) {
     ClientLookup clients;
     Invoice inv(state.VatRateTable);
     inv.Line(1, "4", "", "dado", "1.5", "20")
-        .Line(2, "1", "v1", "Vite nota", "2", "20")      // known code, other letter case
+        .Line(2, "1", "v1", "Vite nota", "2", "20")  // known code, other letter case
         .Line(3, "1", "NEW", "Nuovo", "3", "20")
         .Line(4, "2", "new", "Nuovo ancora", "3", "20")  // collected by row 3 already
         .Line(5, "1", "ZERO", "Importo zero", "0", "20")
@@ -261,7 +262,8 @@ TEST(Registration, SameNewClientTwiceIsCollectedOnce) {
     RegisterInvoice(state, inv.Model(), Client("ROSSI", "MARIO"), articles, clients, kMay1999);
     RegisterInvoice(state, inv.Model(), Client("rossi", "Mario"), articles, clients, kMay1999);
     RegisterInvoice(state, inv.Model(), Client("VERDI", "ANNA"), articles, clients, kMay1999);
-    RegisterInvoice(state, inv.Model(), Client("BIANCHI", "", "IT999"), articles, clients, kMay1999);
+    RegisterInvoice(state, inv.Model(), Client("BIANCHI", "", "IT999"), articles, clients,
+                    kMay1999);
     RegisterInvoice(state, inv.Model(), Client("", "", ""), articles, clients, kMay1999);
 
     ASSERT_EQ(state.NewClientLines.size(), 2u);
@@ -306,9 +308,27 @@ TEST(AskAddNewItems, QuestionsAnswersAndWhatTheyMove) {
     using A = Answer;
     const Case cases[] = {
         {false, false, {}, {}, std::nullopt, false, false},
-        {true, true, {A::Yes, A::Yes}, {"Nuovi clienti SNA", "Nuovi articoli SN"}, A::Yes, true, true},
-        {true, true, {A::No, A::Yes}, {"Nuovi clienti SNA", "Nuovi articoli SN"}, A::Yes, false, true},
-        {true, true, {A::Yes, A::No}, {"Nuovi clienti SNA", "Nuovi articoli SN"}, A::No, true, false},
+        {true,
+         true,
+         {A::Yes, A::Yes},
+         {"Nuovi clienti SNA", "Nuovi articoli SN"},
+         A::Yes,
+         true,
+         true},
+        {true,
+         true,
+         {A::No, A::Yes},
+         {"Nuovi clienti SNA", "Nuovi articoli SN"},
+         A::Yes,
+         false,
+         true},
+        {true,
+         true,
+         {A::Yes, A::No},
+         {"Nuovi clienti SNA", "Nuovi articoli SN"},
+         A::No,
+         true,
+         false},
         {true, true, {A::Cancel}, {"Nuovi clienti SNA"}, A::Cancel, false, false},
         {false, true, {A::Cancel}, {"Nuovi articoli SNA"}, A::Cancel, false, false},
         {true, false, {A::No}, {"Nuovi clienti SNA"}, A::No, false, false},

@@ -1,7 +1,5 @@
 #include "desk/Iva_Main.h"
 
-#include <fstream>
-#include <memory>
 #include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
+#include <memory>
 
 #include "common/qt_text.h"
 #include "desk/program_state.h"
@@ -19,7 +19,9 @@
 #include "summary/Iva_Con.h"
 
 // Readable failure output.
-static void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
+static void PrintTo(const QString& text, std::ostream* os) {
+    *os << text.toStdString();
+}
 
 namespace {
 
@@ -29,7 +31,7 @@ constexpr int kCancel = 2;
 const QString kNotPrinted = FromAnsi("La fattura non \xE8 stata stampata");
 
 class RegistrationWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         std::ofstream(m_dir.filePath("ALIQUOTE.TXT").toStdString()) << "20\r\n10\r\n";
@@ -141,8 +143,10 @@ TEST_F(RegistrationWindowTest, RegistersAfterItsChecksAndProposesTheNextNumber) 
     EXPECT_NEAR(r.InvoiceTotal(), 25.2, 1e-9);
     EXPECT_NEAR(r.NetToPay(), 20.2, 1e-9);
     EXPECT_TRUE(m_state.Unsaved.InvoicesChanged);
-    EXPECT_EQ(m_con->Summary().Filter(FilterKind::Client).Items(), std::vector<std::string>{"ROSSI "});
-    EXPECT_EQ(m_con->Summary().Filter(FilterKind::Number).Items(), std::vector<std::string>{"0000001"});
+    EXPECT_EQ(m_con->Summary().Filter(FilterKind::Client).Items(),
+              std::vector<std::string>{"ROSSI "});
+    EXPECT_EQ(m_con->Summary().Filter(FilterKind::Number).Items(),
+              std::vector<std::string>{"0000001"});
 
     // Cleared, with the next number and today's date.
     EXPECT_EQ(m_frm->edF_Num->text(), "0000002");
@@ -169,13 +173,14 @@ TEST_F(RegistrationWindowTest, CollectsNewArticlesAndClientsOnce) {
     ASSERT_EQ(m_state.Invoices.Count(), 1u) << Messages().join("; ").toStdString();
     const InvoiceRecord& r = m_state.Invoices.At(0);
     EXPECT_EQ(r.Line(0), (InvoiceLine{"", "4", "dado"}));
-    EXPECT_EQ(r.Line(1), InvoiceLine{});  // 20.0 is not the table's text 20
+    EXPECT_EQ(r.Line(1), InvoiceLine{});            // 20.0 is not the table's text 20
     EXPECT_NEAR(r.InvoiceTotal(), 11 * 1.2, 1e-9);  // but its amount counts
 
     ASSERT_EQ(m_state.NewArticleLines.size(), 1u);
     std::vector<std::string> fields;
     ASSERT_TRUE(SplitQuotedFields(m_state.NewArticleLines[0], fields, kArticleHigh));
-    EXPECT_EQ(fields, (std::vector<std::string>{"#001DAD1.5", "dado", "1.5", "20", "31-05-1999", "0"}));
+    EXPECT_EQ(fields,
+              (std::vector<std::string>{"#001DAD1.5", "dado", "1.5", "20", "31-05-1999", "0"}));
     EXPECT_EQ(m_state.NewClientLines.size(), 1u);
     EXPECT_EQ(m_frm->lstArtCod->count(), 2);
     EXPECT_EQ(m_frm->lstClienti->count(), 1);
