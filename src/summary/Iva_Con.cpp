@@ -89,6 +89,7 @@ TfrmCon::TfrmCon(ProgramState& state, QWidget* parent)
 
 TfrmCon::~TfrmCon() {
     if (m_printing) qApp->removeEventFilter(this);
+    m_state.Refresh.InvoiceStoreReread = nullptr;
 }
 
 // ---- building the window ----
