@@ -683,7 +683,6 @@ void TfrmOpz::bbOkClick() {
         ChangedAreas |= kAreaInvoice;
         if (PageChanged[kPageFattura]) StoreFatturaPage();
         if (PageChanged[kPageAliquote]) {
-            sgAli->setCurrentIndex({});
             m_state.Settings.AliquoteCambiate = true;
             RebuildVatRates(m_rateGrid, m_state.VatRateTable);
             m_rateModel->Refresh();
