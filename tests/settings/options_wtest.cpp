@@ -270,12 +270,19 @@ TEST_F(OptionsWindow, ColourButtonsTakeTheChosenColour) {
 
 TEST_F(OptionsWindow, RateGridChecksTypingAndRowsAreDragged) {
     TfrmOpz& w = Open();
-    QLineEdit editor;
-    editor.setText("150");
-    w.sgAliSetEditText(3, "150", &editor);
+    // Typed in the cell's own editor: every key is checked, the bad one taken off.
+    const QModelIndex cell = w.RateGridModel().index(3, 1);
+    w.sgAli->setCurrentIndex(cell);
+    w.sgAli->edit(cell);
+    auto* editor = w.sgAli->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "150");
     ASSERT_EQ(m_calls.size(), 1u);
     EXPECT_EQ(m_calls[0].message, QStringLiteral("Solo valori positivi da 0 a 99.9"));
-    EXPECT_EQ(editor.text(), QStringLiteral("15"));
+    EXPECT_EQ(editor->text(), QStringLiteral("15"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(w.RateGrid().Cell(1, 3), "15");
+    EXPECT_TRUE(w.PageChanged[kPageAliquote]);
 
     // Drag row 1 ("20") by its number cell onto row 3.
     QWidget* vp = w.sgAli->viewport();
