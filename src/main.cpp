@@ -4,8 +4,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Only the name: a display name would be appended by the platform to every window title.
     QApplication::setApplicationName("Zenfa");
-    QApplication::setApplicationDisplayName("Zenfa");
     ZenfaProgram program;
     program.Show();
     app.exec();

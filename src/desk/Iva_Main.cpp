@@ -656,12 +656,8 @@ void TfrmIva::edF_AccChange() {
 
 QString TfrmIva::DateText() const { return meData->displayText().replace('_', ' '); }
 
-void TfrmIva::SetDateText(const QString& text) {
-    if (text.trimmed() == "-  -" || text == kEmptyDateText)
-        meData->clear();
-    else
-        meData->setText(text);
-}
+// The mask takes a blank for a place not typed yet, so "  -  -    " empties the field.
+void TfrmIva::SetDateText(const QString& text) { meData->setText(text); }
 
 void TfrmIva::ClearInvoice() {
     {

@@ -136,6 +136,18 @@ TEST_F(IvaMainTest, LineTotalsFollowEachKeyAndTheDownPayment) {
     EXPECT_EQ(m_frm->edF_Pag->text(), "25.20");
 }
 
+TEST_F(IvaMainTest, TypingOnASelectedCellReplacesItsText) {
+    TypeIntoCell(3, 2, "4");
+    TypeIntoCell(0, 2, "5");
+    KeyClick(TypeIntoCell(4, 2, "20"), Qt::Key_Return);
+    m_frm->sgDes->setFocus();
+    m_frm->sgDes->setCurrentIndex(LineCell(0, 2));
+    KeyClick(m_frm->sgDes, Qt::Key_7, Qt::NoModifier, "7");
+    EXPECT_EQ(LineText(0, 2), "7");
+    EXPECT_EQ(LineText(5, 2), "28.00");
+    EXPECT_EQ(m_frm->edF_Tot->text(), "33.60");
+}
+
 TEST_F(IvaMainTest, ErasingTheQuantityDropsTheLineAtOnce) {
     TypeIntoCell(4, 1, "20");
     TypeIntoCell(3, 1, "10");
@@ -336,6 +348,10 @@ TEST_F(IvaMainTest, FieldLimitsAndStates) {
                          m_frm->edF_Pag})
         EXPECT_TRUE(e->isReadOnly());
     EXPECT_TRUE(m_frm->meData->isReadOnly());  // the default: the date is today's
+    for (const char* date : {"31-05-1999", "  -  -    ", "1 -05-    "}) {
+        m_frm->SetDateText(date);
+        EXPECT_EQ(m_frm->DateText(), date);
+    }
     EXPECT_EQ(m_frm->edC_Tit->text(), "Spett.le");
     KeyClicks(m_frm->edC_Piv, "rss mra 80a01");
     EXPECT_EQ(m_frm->edC_Piv->text(), "RSS MRA 80A01");
