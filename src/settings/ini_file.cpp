@@ -49,6 +49,19 @@ std::string_view Unquote(std::string_view value) {
     return value;
 }
 
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
+
+// Readers trim blanks and take off one pair of enclosing quotes; a value that would lose
+// either is written inside a pair of quotes of its own, so it reads back as it was.
+std::string ProtectedValue(std::string value) {
+    const bool blankEdge = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+    const bool quoted =
+        value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front();
+    return blankEdge || quoted ? "\"" + value + "\"" : value;
+}
+
 std::string WithoutLineBreaks(std::string_view value) {
     std::string out;
     out.reserve(value.size());
@@ -102,7 +115,7 @@ std::optional<std::string> IniFile::Value(std::string_view section, std::string_
 }
 
 void IniFile::SetValue(std::string_view section, std::string_view key, std::string_view value) {
-    const std::string clean = WithoutLineBreaks(value);
+    const std::string clean = ProtectedValue(WithoutLineBreaks(value));
     const auto span = FindSection(section);
     if (!span) {
         m_lines.push_back("[" + std::string(section) + "]");

@@ -275,6 +275,15 @@ TEST(IniFileEditing, WritesKeepTheRestOfTheFile) {
     }
 }
 
+TEST(IniFileEditing, ValuesReadBackAsWritten) {
+    const char* values[] = {"plain", "  centred  ", "\"La Bottega\"", "'x'", "\"", "a \"b\"", ""};
+    for (const char* v : values) {
+        IniFile ini;
+        ini.SetValue("S", "k", v);
+        EXPECT_EQ(IniFile::Parse(ini.Serialize()).Value("S", "k"), v) << v;
+    }
+}
+
 TEST(IniFileReading, LooksUpLikeTheWindowsProfileReader) {
     const IniFile ini = IniFile::Parse(
         "top=0\r\n[S]\r\n k1 = spaced \r\nk2=\"quoted\"\r\nk1=second\r\nnoequals\r\n[S]\r\nk3=x\r\n"
