@@ -25,7 +25,6 @@ class TfrmCli : public ListGridWindow {
     std::vector<std::string>& List() override;
     void MarkListChanged() override;
     void AfterStore() override { FillClientGrid(); }
-    void LayoutColumns() override {}
 
   private:
     void SetClientColumns();

@@ -70,7 +70,8 @@ class ListGridWindow : public QDialog {
     virtual std::vector<std::string>& List() = 0;
     virtual void MarkListChanged() = 0;
     virtual void AfterStore() {}
-    virtual void LayoutColumns() = 0;
+    // Runs on every resize of the grid, also while the window is still being made.
+    virtual void LayoutColumns() {}
 
     // Column widths from sample texts in the grid's font.
     int SampleWidth(const char* sample) const;
