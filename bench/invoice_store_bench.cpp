@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kStoreRecords = 100000;
+constexpr int kBatch = 1000;  // registrations timed together
 constexpr double kMaxFileRatio = 3.0;
 constexpr double kMaxRegistrationRatio = 2.0;
 
@@ -189,8 +190,10 @@ struct Desk {
     InvoiceFields fields;
 };
 
+// Both desks register as many invoices as the full store starts with, so the store's
+// occasional growth (a move of the whole vector when its room runs out) weighs the same on
+// both; what is left to compare is the work of one registration.
 void BM_RegisterIntoFullVsEmptyStore(benchmark::State& st) {
-    constexpr int kBatch = 1000;
     Desk empty(0);
     Desk full(kStoreRecords);
     double emptySeconds = 0, fullSeconds = 0;
@@ -210,4 +213,6 @@ void BM_RegisterIntoFullVsEmptyStore(benchmark::State& st) {
 
 BENCHMARK(BM_LoadStoreVsRawRead)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SaveStoreVsRawWrite)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_RegisterIntoFullVsEmptyStore)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RegisterIntoFullVsEmptyStore)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kStoreRecords / kBatch);
