@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDate>
 #include <QFrame>
 #include <QGuiApplication>
@@ -210,6 +211,8 @@ void ListGridWindow::BuildGrid() {
         m_status[i]->setTextFormat(Qt::PlainText);
         sections->addWidget(m_status[i], i == 2 ? 1 : 0);
     }
+    // A long cell text is cut in the status line; it must not widen the window.
+    m_status[2]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont gridFont = m_status[0]->font();
     gridFont.setPointSize(8);
     // Wide enough for "20000/20001 (dd-mm-yyyy)" and for the texts shown on opening.
@@ -246,7 +249,7 @@ void ListGridWindow::BuildGrid() {
     if (auto* corner = m_view->findChild<QAbstractButton*>()) corner->installEventFilter(this);
     connect(numbers, &FixedCellHeader::numberReleased, this, &ListGridWindow::sgMouseUp);
     connect(m_view, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_popup->popup(m_view->viewport()->mapToGlobal(at)); });
+            [this](const QPoint&) { m_popup->popup(QCursor::pos()); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) sgSelectCell(current.column() + 1, current.row() + 1);

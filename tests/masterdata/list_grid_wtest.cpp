@@ -117,6 +117,13 @@ TEST_F(ListGridWindowTest, EmptyListShowsOneDatedRowAndTheStatusSections) {
     EXPECT_EQ(art.StatusSection(1), "64");
     EXPECT_GE(art.minimumWidth(), 297);
     EXPECT_TRUE(m_calls.empty());
+
+    const int width = art.width();
+    art.Grid().SetCell(3, 1, std::string(300, 'x'));
+    art.SelectCell(3, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(art.StatusSection(2), QString(300, 'x'));
+    EXPECT_LE(art.minimumSizeHint().width(), width) << "a long text does not widen the window";
 }
 
 TEST_F(ListGridWindowTest, ClickingANumberMarksAndUnmarksWhatOkStores) {
