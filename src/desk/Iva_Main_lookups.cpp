@@ -16,6 +16,7 @@
 #include <QTableView>
 
 #include "common/qt_grid_model.h"
+#include "common/qt_hourglass.h"
 #include "common/qt_text.h"
 #include "desk/lookups.h"
 #include "dialogs/dialoghi.h"
@@ -64,14 +65,6 @@ bool IsWithin(const QWidget* outer, const QObject* object) {
     return w && (w == outer || outer->isAncestorOf(w));
 }
 
-class WaitCursor {
-  public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 }  // namespace
 
 void TfrmIva::SetupLookupLists() {
@@ -91,7 +84,7 @@ void TfrmIva::SetupLookupLists() {
 void TfrmIva::FillArticleLookup() {
     std::vector<LookupFillProblem> problems;
     {
-        WaitCursor wait;
+        HourglassCursor wait;
         problems = ArticleLookups.Fill(m_state.ArticleList, m_state.NewArticleLines);
         ShowInListBox(lstArtCod, ArticleLookups.Codes());
         ShowInListBox(lstArtDes, ArticleLookups.Descriptions());
@@ -102,7 +95,7 @@ void TfrmIva::FillArticleLookup() {
 void TfrmIva::FillClientLookup() {
     std::vector<LookupFillProblem> problems;
     {
-        WaitCursor wait;
+        HourglassCursor wait;
         problems = ClientLookups.Fill(m_state.ClientList, m_state.NewClientLines);
         ShowInListBox(lstClienti, ClientLookups.Names());
     }

@@ -10,6 +10,7 @@
 #include <QStyle>
 
 #include "common/number_format.h"
+#include "common/qt_hourglass.h"
 #include "common/qt_text.h"
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
@@ -43,12 +44,6 @@ void ShowListMessages(const std::vector<ListFileMessage>& messages) {
 void ShowFileError(const std::string& caption, const std::string& fileName, const char* message) {
     ShowDialog(FromAnsi(caption), "!", "O", "O", FromAnsi(fileName), message, "");
 }
-
-// The hourglass for the length of a save or reread, restored however the step ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -233,7 +228,7 @@ void TfrmMsg::PaintKeepMarked(QCheckBox* box) {
 }
 
 void TfrmMsg::SaveStep() {
-    WaitCursor wait;
+    HourglassCursor hourglass;
     const ExitChoices c = Choices();
     const std::string& folder = m_state.Desk.DataFolder;
     if (c.SaveSettings) {
@@ -253,7 +248,7 @@ void TfrmMsg::SaveStep() {
 }
 
 void TfrmMsg::RereadStep() {
-    WaitCursor wait;
+    HourglassCursor hourglass;
     const ExitChoices c = Choices();
     if (c.RereadInvoices) {
         const InvoiceFileResult r =

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <cstdlib>
 
+#include "common/qt_hourglass.h"
 #include "common/qt_text.h"
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
@@ -16,14 +17,6 @@ QString MessageBoxText(const std::string& ansi) {
     text.replace('\r', '\n');
     return text;
 }
-
-class HourglassCursor {
-  public:
-    HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
-    HourglassCursor(const HourglassCursor&) = delete;
-    HourglassCursor& operator=(const HourglassCursor&) = delete;
-};
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "common/qt_grid_model.h"
+#include "common/qt_hourglass.h"
 #include "common/qt_text.h"
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
@@ -36,14 +37,6 @@ TfrmCon::PlainMessageSink g_plainMessageSink;
 
 constexpr const char* kFileFilter = "File fatture (*.FCI)";
 constexpr const char* kSummaryDocumentName = "Riepilogo fatture";
-
-class WaitCursor {
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 int ShowSummaryMessage(const SummaryMessage& m) {
     return ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading), FromAnsi(m.Message),
@@ -251,7 +244,7 @@ void TfrmCon::AddInvoiceToFilters(const InvoiceRecord& record) {
 }
 
 void TfrmCon::InvoiceStoreReread() {
-    const WaitCursor wait;
+    const HourglassCursor wait;
     m_summary.StoreReplaced();
     SyncFilterCombos();
     ShowSelection();
@@ -337,13 +330,13 @@ void TfrmCon::rbTipoClick(int kind) {
 
 void TfrmCon::sbFiltraClick() {
     if (!m_summary.CanFilter(m_kind)) return;
-    const WaitCursor wait;
+    const HourglassCursor wait;
     m_summary.Filtra(m_kind, cbAgg->isChecked());
     ShowSelection();
 }
 
 void TfrmCon::sbResetClick() {
-    const WaitCursor wait;
+    const HourglassCursor wait;
     cbAgg->setChecked(false);
     m_lastPath.clear();
     m_summary.Reset();
@@ -384,14 +377,14 @@ void TfrmCon::OpenSummaryFile() {
     std::vector<InvoiceRecord> records;
     SummaryReadOutcome outcome;
     {
-        const WaitCursor wait;
+        const HourglassCursor wait;
         outcome = ReadSummaryFile(path, records);
     }
     // A file that could not be read leaves the window as it was.
     if (outcome == SummaryReadOutcome::Failed) ShowSummaryMessage(ReadErrorMessage(path));
     if (outcome != SummaryReadOutcome::Read) return;
 
-    const WaitCursor wait;
+    const HourglassCursor wait;
     cbAgg->setChecked(false);
     m_summary.LoadSummary(path, std::move(records));
     m_lastPath = FromAnsi(path);
@@ -413,7 +406,7 @@ void TfrmCon::SaveSummaryFile() {
     m_lastPath = FromAnsi(path);
     bool written;
     {
-        const WaitCursor wait;
+        const HourglassCursor wait;
         written = WriteSummaryFile(path, m_summary);
     }
     if (!written) ShowSummaryMessage(WriteErrorMessage(path));
