@@ -290,10 +290,14 @@ TfrmIva::TfrmIva(ProgramState& state, QWidget* parent)
 
 TfrmIva::~TfrmIva() {
     qApp->removeEventFilter(this);
-    // The views go before the model whose grids they show.
+    // Views and item models go before the invoice model whose grids they show.
     delete sgDes;
     delete sgRie;
     sgDes = sgRie = nullptr;
+    delete m_desView;
+    delete m_rieView;
+    delete m_desModel;
+    delete m_rieModel;
 }
 
 // The program's largest blocks are the invoice model's; when even they cannot be had there is

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -239,6 +240,23 @@ TEST_F(IvaMainTest, EscapeCountsOnlyAloneAndAfterItsOwnPress) {
     KeyClick(m_frm->sgDes, Qt::Key_Escape);
     EXPECT_EQ(m_calls.size(), 1u);
     EXPECT_EQ(m_frm->edC_Tit->text(), "Spett.le");
+}
+
+TEST_F(IvaMainTest, EscapeInALookupListOnlyClosesIt) {
+    QApplication::setActiveWindow(m_frm.get());  // keyboard focus needs the active window
+    struct Case {
+        QListWidget* list;
+        QWidget* focusAfter;
+    };
+    for (const Case& c : {Case{m_frm->lstClienti, m_frm->edC_Nom}, Case{m_frm->lstArtDes, m_frm->sgDes}}) {
+        c.list->show();
+        c.list->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c.list);
+        KeyClick(c.list, Qt::Key_Escape);
+        EXPECT_FALSE(c.list->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), c.focusAfter);
+    }
+    EXPECT_TRUE(m_calls.empty());
 }
 
 TEST_F(IvaMainTest, CtrlXAndCloseRequestsShowTheExitWindowAndStayOpen) {
