@@ -389,3 +389,20 @@ TEST_F(ListGridWindowTest, FolderListOpensSubfoldersAndGoesBack) {
     QTest::keyClick(path, Qt::Key_Return);
     EXPECT_EQ(cli.AddressBookFolder(), QDir(root.path()).absolutePath());
 }
+
+TEST_F(ListGridWindowTest, AnErrorRowIsReadOnlyUnmarkableAndStoredAsRead) {
+    const std::string broken = "\"half\",\"a line";
+    WriteDataFile("ARTICOLI.TXT", {broken, Article("A", "a", "1")});
+    TfrmArt art(m_state);
+    art.show();
+    QAbstractItemModel* model = art.GridView()->model();
+    EXPECT_EQ(model->headerData(0, Qt::Vertical).toString(), "err");
+    EXPECT_FALSE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model->flags(model->index(1, 1)) & Qt::ItemIsEditable);
+    ClickNumber(art, 1);
+    EXPECT_EQ(art.Grid().NumberInk(1), ListGrid::Ink::Black);
+    EXPECT_FALSE(art.Grid().GridModified);
+    art.Grid().SetEditText(2, 2, "b");
+    QTest::mouseClick(Button(&art, "bbOk"), Qt::LeftButton);
+    EXPECT_EQ(m_state.ArticleList, (std::vector<std::string>{broken, Article("A", "b", "1")}));
+}
