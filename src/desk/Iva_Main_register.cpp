@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTableView>
 
+#include "common/qt_hourglass.h"
 #include "common/qt_text.h"
 #include "desk/Iva_Main.h"
 #include "desk/program_state.h"
@@ -13,15 +14,6 @@
 #include "summary/Iva_Con.h"
 
 namespace {
-
-// The hourglass from construction to the end of the scope, however the scope is left.
-class HourglassCursor {
-  public:
-    HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
-    HourglassCursor(const HourglassCursor&) = delete;
-    HourglassCursor& operator=(const HourglassCursor&) = delete;
-};
 
 constexpr int kAnswerNo = 7;
 
