@@ -183,6 +183,17 @@ QPixmap DecorativeStrip(QSize size) {
     return strip;
 }
 
+// Letter by letter, so the caret stays where it was, and only into capitals the files can hold
+// (a micro sign stays, it has no capital in Windows-1252).
+QString UpperCaseKeepingLength(const QString& text) {
+    QString upper = text;
+    for (QChar& c : upper) {
+        const QChar u = c.toUpper();
+        if (u != c && FromAnsi(ToAnsi(QString(u))) == QString(u)) c = u;
+    }
+    return upper;
+}
+
 bool CtrlOnly(Qt::KeyboardModifiers m) {
     return (m & ~Qt::KeypadModifier) == Qt::ControlModifier;
 }
@@ -576,9 +587,8 @@ void TfrmIva::ConnectEvents() {
     connect(ssOpz, &QToolButton::clicked, this, &TfrmIva::ssOpzClick);
     connect(edF_Acc, &QLineEdit::textChanged, this, &TfrmIva::edF_AccChange);
     connect(edC_Piv, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString upper = text.toUpper();
-        // Only a change that keeps the length, so the caret stays where it was.
-        if (upper != text && upper.size() == text.size()) {
+        const QString upper = UpperCaseKeepingLength(text);
+        if (upper != text) {
             const int caret = edC_Piv->cursorPosition();
             edC_Piv->setText(upper);
             edC_Piv->setCursorPosition(caret);

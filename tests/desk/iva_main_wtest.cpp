@@ -206,8 +206,13 @@ TEST_F(IvaMainTest, EscapeAsksBeforeClearingEverything) {
     EXPECT_EQ(LineText(5, 1), "150");
 
     m_answer = 6;
-    KeyClick(m_frm->edC_Nom, Qt::Key_Escape);
+    QApplication::setActiveWindow(m_frm.get());
+    m_frm->lstArtCod->show();
+    m_frm->edF_Acc->setFocus();
+    KeyClick(m_frm->edF_Acc, Qt::Key_Escape);
     ASSERT_EQ(m_calls.size(), 2u);
+    EXPECT_FALSE(m_frm->lstArtCod->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), m_frm->edC_Nom);
     EXPECT_EQ(m_frm->edC_Tit->text(), "Egr.");  // a title typed stays
     EXPECT_EQ(m_frm->edC_Nom->text(), "");
     EXPECT_EQ(m_frm->edC_Piv->text(), "");
@@ -366,6 +371,10 @@ TEST_F(IvaMainTest, FieldLimitsAndStates) {
                          m_frm->edF_Pag})
         EXPECT_TRUE(e->isReadOnly());
     EXPECT_TRUE(m_frm->meData->isReadOnly());  // the default: the date is today's
+    m_state.Settings.EditData = false;
+    TfrmIva editableDate(m_state);
+    editableDate.show();
+    EXPECT_FALSE(editableDate.meData->isReadOnly());
     for (const char* date : {"31-05-1999", "  -  -    ", "1 -05-    "}) {
         m_frm->SetDateText(date);
         EXPECT_EQ(m_frm->DateText(), date);
@@ -374,6 +383,12 @@ TEST_F(IvaMainTest, FieldLimitsAndStates) {
     KeyClicks(m_frm->edC_Piv, "rss mra 80a01");
     EXPECT_EQ(m_frm->edC_Piv->text(), "RSS MRA 80A01");
     EXPECT_EQ(m_frm->edC_Piv->cursorPosition(), 13);
+    m_frm->edC_Piv->clear();
+    KeyClick(m_frm->edC_Piv, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("ß"));
+    KeyClick(m_frm->edC_Piv, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("µ"));
+    KeyClicks(m_frm->edC_Piv, "e");
+    KeyClick(m_frm->edC_Piv, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("è"));
+    EXPECT_EQ(m_frm->edC_Piv->text(), QString::fromUtf8("ßµEÈ"));
 }
 
 TEST_F(IvaMainTest, StartUpTakesTheGivenFolderAndClearsStaleTemporaries) {
