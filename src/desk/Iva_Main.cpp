@@ -1,7 +1,5 @@
 #include "desk/Iva_Main.h"
 
-#include <cstdlib>
-#include <new>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -22,6 +20,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
+#include <cstdlib>
+#include <new>
 
 #include "common/atomic_file.h"
 #include "common/data_folder.h"
@@ -56,7 +56,9 @@ const QColor kFocusYellow(0xFF, 0xFF, 0x00);
 const char* const kClientFieldsHint =
     "Campi cliente:\rDigita i dati, oppure\r{Click-Ds} o <Ctrl+Invio> Visualizzi elenco.";
 
-QColor FromColorRef(ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor FromColorRef(ColorRef c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 QFont FontFromSetting(const FontSetting& f) {
     QFont font(FromAnsi(f.Nome), f.Dimensioni);
@@ -162,8 +164,10 @@ void PrepareGridView(QTableView* view, int rowHeight) {
 // its rows do not all fit.
 int GridClientWidth(const QTableView* view, int rowCount, int rowHeight) {
     int width = view->width() - 2 * view->frameWidth();
-    const int available = view->height() - 2 * view->frameWidth() - view->horizontalHeader()->height();
-    if (rowCount * rowHeight > available) width -= view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int available =
+        view->height() - 2 * view->frameWidth() - view->horizontalHeader()->height();
+    if (rowCount * rowHeight > available)
+        width -= view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     return width;
 }
 
@@ -216,7 +220,9 @@ void StatusHeader::SetFirstSectionWidth(int width) {
     LayOutSections();
 }
 
-QString StatusHeader::SectionText(int section) const { return m_sections[section]->text(); }
+QString StatusHeader::SectionText(int section) const {
+    return m_sections[section]->text();
+}
 
 void StatusHeader::SetSectionText(int section, const QString& text) {
     m_sections[section]->setText(text);
@@ -340,11 +346,13 @@ void TfrmIva::FormCreate() {
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
-void TfrmIva::ReadVatRateTable() { LoadVatRatesOrExit(m_state); }
+void TfrmIva::ReadVatRateTable() {
+    LoadVatRatesOrExit(m_state);
+}
 
 void TfrmIva::ReadInvoiceStore() {
-    const InvoiceFileResult result =
-        LoadInvoiceStore(m_state.Desk.DataFolder, m_state.Invoices, m_state.Unsaved.InvoicesChanged);
+    const InvoiceFileResult result = LoadInvoiceStore(m_state.Desk.DataFolder, m_state.Invoices,
+                                                      m_state.Unsaved.InvoicesChanged);
     if (!result.ok)
         ShowDialog("Zenfa", "!", "O", "O", FromAnsi(result.fileName), FromAnsi(result.message), "");
 }
@@ -461,8 +469,7 @@ void TfrmIva::BuildGrids() {
         },
         sgDes));
     sgDes->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                           QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::SelectedClicked);
+                           QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
 
     m_rieModel = new TextGridModel(&m_model->VatSummary(), 1, 0, this);
     m_rieModel->SetEditable(false);
@@ -528,21 +535,22 @@ void TfrmIva::BuildCommandColumn() {
     SetBold(lblCpn);
 
     bbReg = MakeBitmapButton(pnlCmd, {8, 117, 84, 28}, "&Registra", QStyle::SP_DialogSaveButton);
-    bbStampa = MakeBitmapButton(pnlCmd, {8, 150, 84, 28}, "&Stampa",
-                                QStyle::SP_FileDialogDetailedView);
+    bbStampa =
+        MakeBitmapButton(pnlCmd, {8, 150, 84, 28}, "&Stampa", QStyle::SP_FileDialogDetailedView);
     bbAnn = MakeBitmapButton(pnlCmd, {8, 186, 84, 28}, "&Pulisci", QStyle::SP_DialogResetButton);
 
-    ssCon = MakePictureButton(pnlCmd, {8, 300, 85, 25}, "Ri&epilogo",
-                              QStyle::SP_FileDialogListView);
+    ssCon =
+        MakePictureButton(pnlCmd, {8, 300, 85, 25}, "Ri&epilogo", QStyle::SP_FileDialogListView);
     ssCli = MakePictureButton(pnlCmd, {8, 333, 85, 25}, "&Clienti", QStyle::SP_DirHomeIcon);
     ssArt = MakePictureButton(pnlCmd, {8, 360, 85, 25}, "&Articoli", QStyle::SP_FileIcon);
     ssOpz = MakePictureButton(pnlCmd, {8, 393, 85, 25}, "&Opzioni", QStyle::SP_ComputerIcon);
     // A speed button's "&" letter is its Alt shortcut, as on a bitmap button.
-    for (QToolButton* b : {ssCon, ssCli, ssArt, ssOpz}) b->setShortcut(QKeySequence::mnemonic(b->text()));
+    for (QToolButton* b : {ssCon, ssCli, ssArt, ssOpz})
+        b->setShortcut(QKeySequence::mnemonic(b->text()));
 }
 
 void TfrmIva::SetTabOrder() {
-    const QList<QWidget*> order = {edC_Tit, edC_Nom, edC_Cog, edC_Ind, edC_Cit, meData,
+    const QList<QWidget*> order = {edC_Tit, edC_Nom, edC_Cog, edC_Ind, edC_Cit,  meData,
                                    edC_Piv, sgDes,   edF_Acc, bbReg,   bbStampa, bbAnn};
     for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 }
@@ -555,14 +563,18 @@ void TfrmIva::SetHints() {
                        static_cast<QWidget*>(edC_Ind), static_cast<QWidget*>(edC_Cit),
                        static_cast<QWidget*>(edC_Piv)})
         w->setToolTip(HintText(kClientFieldsHint));
-    lstClienti->setToolTip(HintText("Elenco clienti:\r{Click-Sn} o <Ctrl+Invio> Inserisci nei "
-                                    "rispettivi campi;\r{Click-Ds} o <Esc> Annulli."));
-    lstArtCod->setToolTip(HintText("Codice articolo:\r{Click-Sn} o <Ctrl+Invio> Inserisci nei "
-                                   "rispettivi campi;\r{Click-Ds} o <Esc> Annulli."));
-    lstArtDes->setToolTip(HintText("Descrizione articolo:\r{Click-Sn} o <Ctrl+Invio> Inserisci "
-                                   "nei rispettivi campi;\r{Click-Ds} o <Esc> Annulli."));
-    sgDes->setToolTip(HintText("Campi articolo:\rDigita i valori, oppure\r{Click-Ds} o "
-                               "<Ctrl+Invio> Visualizzi elenco codice/descrizione."));
+    lstClienti->setToolTip(
+        HintText("Elenco clienti:\r{Click-Sn} o <Ctrl+Invio> Inserisci nei "
+                 "rispettivi campi;\r{Click-Ds} o <Esc> Annulli."));
+    lstArtCod->setToolTip(
+        HintText("Codice articolo:\r{Click-Sn} o <Ctrl+Invio> Inserisci nei "
+                 "rispettivi campi;\r{Click-Ds} o <Esc> Annulli."));
+    lstArtDes->setToolTip(
+        HintText("Descrizione articolo:\r{Click-Sn} o <Ctrl+Invio> Inserisci "
+                 "nei rispettivi campi;\r{Click-Ds} o <Esc> Annulli."));
+    sgDes->setToolTip(
+        HintText("Campi articolo:\rDigita i valori, oppure\r{Click-Ds} o "
+                 "<Ctrl+Invio> Visualizzi elenco codice/descrizione."));
     ssInf->setToolTip("Informazioni");
     ssMsg->setToolTip("Attivi/Disattivi i messaggi guida");
     ssIco->setToolTip("Riduci a icona");
@@ -596,11 +608,13 @@ void TfrmIva::ConnectEvents() {
     });
     connect(sgDes->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid()) sgDesSelectCell(current.column(), m_desView->GridRow(current));
+                if (current.isValid())
+                    sgDesSelectCell(current.column(), m_desView->GridRow(current));
             });
     connect(sgRie->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid()) sgRieSelectCell(current.column(), m_rieView->GridRow(current));
+                if (current.isValid())
+                    sgRieSelectCell(current.column(), m_rieView->GridRow(current));
             });
     // Key preview: the window sees every key before the focused control. The same filter
     // colours the fields on focus and lets the title label move the window.
@@ -646,19 +660,17 @@ void TfrmIva::sgDesSetEditText(int col, int row, const QString& text) {
 void TfrmIva::sgDesSelectCell(int col, int row) {
     hdrSts->SetSectionText(0, QString::fromStdString(CellPositionText(col, row)));
     const Settings& s = m_state.Settings;
-    hdrSts->SetSectionText(
-        1, FromAnsi(SelectedCellStatusText(m_model->Lines().Cell(col, row),
-                                           IsLineGridAmountColumn(col), s.CambiaValute,
-                                           s.Valuta, m_state.Desk.ExchangeRate)));
+    hdrSts->SetSectionText(1, FromAnsi(SelectedCellStatusText(
+                                  m_model->Lines().Cell(col, row), IsLineGridAmountColumn(col),
+                                  s.CambiaValute, s.Valuta, m_state.Desk.ExchangeRate)));
 }
 
 void TfrmIva::sgRieSelectCell(int col, int row) {
     hdrSts->SetSectionText(0, QString::fromStdString(CellPositionText(col, row)));
     const Settings& s = m_state.Settings;
-    hdrSts->SetSectionText(
-        1, FromAnsi(SelectedCellStatusText(m_model->VatSummary().Cell(col, row),
-                                           IsVatGridAmountColumn(col), s.CambiaValute,
-                                           s.Valuta, m_state.Desk.ExchangeRate)));
+    hdrSts->SetSectionText(1, FromAnsi(SelectedCellStatusText(
+                                  m_model->VatSummary().Cell(col, row), IsVatGridAmountColumn(col),
+                                  s.CambiaValute, s.Valuta, m_state.Desk.ExchangeRate)));
 }
 
 void TfrmIva::edF_AccChange() {
@@ -668,10 +680,14 @@ void TfrmIva::edF_AccChange() {
 
 // ---------------------------------------------------------------- invoice fields
 
-QString TfrmIva::DateText() const { return meData->displayText().replace('_', ' '); }
+QString TfrmIva::DateText() const {
+    return meData->displayText().replace('_', ' ');
+}
 
 // The mask takes a blank for a place not typed yet, so "  -  -    " empties the field.
-void TfrmIva::SetDateText(const QString& text) { meData->setText(text); }
+void TfrmIva::SetDateText(const QString& text) {
+    meData->setText(text);
+}
 
 void TfrmIva::ClearInvoice() {
     {
@@ -692,9 +708,9 @@ void TfrmIva::ApplyHints(bool on) {
     SetHintsShown(this, on);
     const AppWindows& w = m_state.Windows;
     // The message dialog keeps its own hints.
-    for (QWidget* window : {static_cast<QWidget*>(w.Art), static_cast<QWidget*>(w.Cli),
-                            static_cast<QWidget*>(w.Con), static_cast<QWidget*>(w.Msg),
-                            static_cast<QWidget*>(w.Opz)})
+    for (QWidget* window :
+         {static_cast<QWidget*>(w.Art), static_cast<QWidget*>(w.Cli), static_cast<QWidget*>(w.Con),
+          static_cast<QWidget*>(w.Msg), static_cast<QWidget*>(w.Opz)})
         SetHintsShown(window, on);
     m_state.Settings.Messaggi = on;
     ssMsg->setChecked(on);
@@ -729,7 +745,9 @@ void TfrmIva::ApplyColours() {
     for (QLabel* l : {lblF_Tot, lblF_Acc, lblF_Pag, lblF_Ile, lblF_Ita}) SetBackground(l, totals);
 }
 
-void TfrmIva::ApplyLogo(const QPixmap& picture) { imgLogo->setPixmap(picture); }
+void TfrmIva::ApplyLogo(const QPixmap& picture) {
+    imgLogo->setPixmap(picture);
+}
 
 // ---------------------------------------------------------------- commands
 
@@ -742,7 +760,9 @@ void TfrmIva::ssEscClick() {
     close();
 }
 
-void TfrmIva::ssIcoClick() { showMinimized(); }
+void TfrmIva::ssIcoClick() {
+    showMinimized();
+}
 
 void TfrmIva::ssInfClick() {
     if (TfrmMsg* msg = m_state.Windows.Msg) {
@@ -751,7 +771,9 @@ void TfrmIva::ssInfClick() {
     }
 }
 
-void TfrmIva::ssMsgClick() { ApplyHints(!HintsShown(this)); }
+void TfrmIva::ssMsgClick() {
+    ApplyHints(!HintsShown(this));
+}
 
 void TfrmIva::bbAnnClick() {
     if (ShowDialog("Zenfa: Azzera fattura", "?", "SN", "N", "Pulire tutti i campi..", "", "") != 6)
@@ -831,10 +853,17 @@ void TfrmIva::AskAbortPrint(const QString& heading) {
 bool TfrmIva::FormKeyUp(QKeyEvent* event) {
     DeskKey key = DeskKey::Other;
     switch (event->key()) {
-    case Qt::Key_I: key = DeskKey::I; break;
-    case Qt::Key_X: key = DeskKey::X; break;
-    case Qt::Key_Escape: key = DeskKey::Escape; break;
-    default: return false;
+        case Qt::Key_I:
+            key = DeskKey::I;
+            break;
+        case Qt::Key_X:
+            key = DeskKey::X;
+            break;
+        case Qt::Key_Escape:
+            key = DeskKey::Escape;
+            break;
+        default:
+            return false;
     }
     DeskKeyContext context;
     context.ctrlOnly = CtrlOnly(event->modifiers());
@@ -843,12 +872,23 @@ bool TfrmIva::FormKeyUp(QKeyEvent* event) {
     QListWidget* lookup = FocusedLookupList();
     context.lookupFocused = lookup != nullptr;
     switch (KeyUpCommand(key, context)) {
-    case DeskKeyCommand::ShowInformation: ssInf->click(); break;
-    case DeskKeyCommand::Exit: ssEsc->click(); break;
-    case DeskKeyCommand::AskAbortPrint: AskAbortPrint("Interrompere la Stampa.."); break;
-    case DeskKeyCommand::CloseLookup: CloseLookupList(lookup); break;
-    case DeskKeyCommand::AskClear: bbAnn->click(); break;
-    case DeskKeyCommand::None: return false;
+        case DeskKeyCommand::ShowInformation:
+            ssInf->click();
+            break;
+        case DeskKeyCommand::Exit:
+            ssEsc->click();
+            break;
+        case DeskKeyCommand::AskAbortPrint:
+            AskAbortPrint("Interrompere la Stampa..");
+            break;
+        case DeskKeyCommand::CloseLookup:
+            CloseLookupList(lookup);
+            break;
+        case DeskKeyCommand::AskClear:
+            bbAnn->click();
+            break;
+        case DeskKeyCommand::None:
+            return false;
     }
     return true;
 }
@@ -856,22 +896,22 @@ bool TfrmIva::FormKeyUp(QKeyEvent* event) {
 bool TfrmIva::HandleTitleLabelMouse(QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (mouse->button() == Qt::LeftButton) {
-            m_dragging = true;
-            m_dragStart = mouse->position().toPoint();
-        } else if (mouse->button() == Qt::RightButton) {
-            move(0, 0);
-        }
-        return true;
-    case QEvent::MouseMove:
-        if (m_dragging) move(pos() + (mouse->position().toPoint() - m_dragStart));
-        return true;
-    case QEvent::MouseButtonRelease:
-        m_dragging = false;
-        return true;
-    default:
-        return false;
+        case QEvent::MouseButtonPress:
+            if (mouse->button() == Qt::LeftButton) {
+                m_dragging = true;
+                m_dragStart = mouse->position().toPoint();
+            } else if (mouse->button() == Qt::RightButton) {
+                move(0, 0);
+            }
+            return true;
+        case QEvent::MouseMove:
+            if (m_dragging) move(pos() + (mouse->position().toPoint() - m_dragStart));
+            return true;
+        case QEvent::MouseButtonRelease:
+            m_dragging = false;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -888,7 +928,8 @@ void TfrmIva::HandleFocusColouring(QObject* watched, QEvent* event) {
                          edF_Tot, edF_Pag, edF_Ile, edF_Ita})
         if (watched == e) edit = e;
     if (!edit) return;
-    const bool totalsShown = edit == edF_Tot || edit == edF_Pag || edit == edF_Ile || edit == edF_Ita;
+    const bool totalsShown =
+        edit == edF_Tot || edit == edF_Pag || edit == edF_Ile || edit == edF_Ita;
     if (event->type() == QEvent::FocusIn) {
         if (totalsShown) {
             ShowConvertedField(edit);
@@ -906,28 +947,28 @@ void TfrmIva::HandleFocusColouring(QObject* watched, QEvent* event) {
 bool TfrmIva::eventFilter(QObject* watched, QEvent* event) {
     if (LookupEvent(watched, event)) return true;
     switch (event->type()) {
-    case QEvent::KeyPress:
-        if (IsOwnWidget(watched) && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            m_pressedKey = static_cast<QKeyEvent*>(event)->key();
-        return false;
-    case QEvent::KeyRelease: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!IsOwnWidget(watched) || key->isAutoRepeat()) return false;
-        // A release whose press went to another window (a dialog closed by Esc) is not ours.
-        if (key->key() != m_pressedKey) return false;
-        m_pressedKey = 0;
-        return FormKeyUp(key);
-    }
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        HandleFocusColouring(watched, event);
-        return false;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-        if (watched == lblCpn) return HandleTitleLabelMouse(event);
-        return false;
-    default:
-        return false;
+        case QEvent::KeyPress:
+            if (IsOwnWidget(watched) && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+                m_pressedKey = static_cast<QKeyEvent*>(event)->key();
+            return false;
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (!IsOwnWidget(watched) || key->isAutoRepeat()) return false;
+            // A release whose press went to another window (a dialog closed by Esc) is not ours.
+            if (key->key() != m_pressedKey) return false;
+            m_pressedKey = 0;
+            return FormKeyUp(key);
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            HandleFocusColouring(watched, event);
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            if (watched == lblCpn) return HandleTitleLabelMouse(event);
+            return false;
+        default:
+            return false;
     }
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <optional>
 #include <QFrame>
 #include <QPoint>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "desk/invoice_model.h"
 #include "desk/lookups.h"
@@ -27,16 +27,16 @@ struct ProgramState;
 // The status header hdrSts: a strip of two sunken sections, the first of fixed width.
 class StatusHeader : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit StatusHeader(QWidget* parent = nullptr);
     void SetFirstSectionWidth(int width);
     QString SectionText(int section) const;
     void SetSectionText(int section, const QString& text);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void LayOutSections();
 
     QLabel* m_sections[2];
@@ -48,13 +48,13 @@ private:
 // while the lines scroll and its edges resize the columns.
 class FixedRowProxy : public QSortFilterProxyModel {
     Q_OBJECT
-public:
+  public:
     explicit FixedRowProxy(TextGridModel* source, QObject* parent = nullptr);
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     int GridRow(const QModelIndex& proxyIndex) const { return proxyIndex.row() + 1; }
     QModelIndex IndexOf(int col, int gridRow) const { return index(gridRow - 1, col); }
 
-protected:
+  protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 };
 
@@ -62,7 +62,7 @@ protected:
 // types, so the line and the totals follow each key.
 class LineCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
-public:
+  public:
     using TextEdited = std::function<void(const QModelIndex&, const QString&)>;
     LineCellDelegate(TextEdited onTextEdited, QObject* parent = nullptr);
 
@@ -72,7 +72,7 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
 
-private:
+  private:
     TextEdited m_onTextEdited;
 };
 
@@ -80,7 +80,7 @@ private:
 // the units that work on the invoice (lookups, registration, printing, options) reach them.
 class TfrmIva : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TfrmIva(ProgramState& state, QWidget* parent = nullptr);
     ~TfrmIva() override;
 
@@ -211,12 +211,12 @@ public:
     InvoicePrintInput CurrentPrintInput() const;  // what the page shows besides the model
     // ---- end printing
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();

@@ -31,29 +31,32 @@ std::string CellPositionText(int col, int row) {
 }
 
 std::string SelectedCellStatusText(std::string_view cellText, bool isAmountCell,
-                                   bool convertCurrency, bool currencyIsLire,
-                                   double exchangeRate) {
+                                   bool convertCurrency, bool currencyIsLire, double exchangeRate) {
     if (isAmountCell && convertCurrency)
         return ShowConvertedAmount(cellText, currencyIsLire, exchangeRate);
     return std::string(cellText);
 }
 
-bool IsLineGridAmountColumn(int col) { return col == kColPrice || col == kColAmount; }
-bool IsVatGridAmountColumn(int col) { return col == kColTaxable || col == kColTax; }
+bool IsLineGridAmountColumn(int col) {
+    return col == kColPrice || col == kColAmount;
+}
+bool IsVatGridAmountColumn(int col) {
+    return col == kColTaxable || col == kColTax;
+}
 
 DeskKeyCommand KeyUpCommand(DeskKey key, const DeskKeyContext& context) {
     switch (key) {
-    case DeskKey::I:
-        return context.ctrlOnly ? DeskKeyCommand::ShowInformation : DeskKeyCommand::None;
-    case DeskKey::X:
-        return context.ctrlOnly ? DeskKeyCommand::Exit : DeskKeyCommand::None;
-    case DeskKey::Escape:
-        if (!context.noModifier) return DeskKeyCommand::None;
-        if (context.printing) return DeskKeyCommand::AskAbortPrint;
-        if (context.lookupFocused) return DeskKeyCommand::CloseLookup;
-        return DeskKeyCommand::AskClear;
-    case DeskKey::Other:
-        break;
+        case DeskKey::I:
+            return context.ctrlOnly ? DeskKeyCommand::ShowInformation : DeskKeyCommand::None;
+        case DeskKey::X:
+            return context.ctrlOnly ? DeskKeyCommand::Exit : DeskKeyCommand::None;
+        case DeskKey::Escape:
+            if (!context.noModifier) return DeskKeyCommand::None;
+            if (context.printing) return DeskKeyCommand::AskAbortPrint;
+            if (context.lookupFocused) return DeskKeyCommand::CloseLookup;
+            return DeskKeyCommand::AskClear;
+        case DeskKey::Other:
+            break;
     }
     return DeskKeyCommand::None;
 }

@@ -24,8 +24,7 @@ std::string CellPositionText(int col, int row);
 // Section 1 for a selected cell: its text, or the text converted to the other currency when
 // the cell holds an amount and conversion is on.
 std::string SelectedCellStatusText(std::string_view cellText, bool isAmountCell,
-                                   bool convertCurrency, bool currencyIsLire,
-                                   double exchangeRate);
+                                   bool convertCurrency, bool currencyIsLire, double exchangeRate);
 
 // sgDes columns holding amounts ("Prezzo", "Importo"); sgRie's ("Imponibile", "Imposta").
 bool IsLineGridAmountColumn(int col);
@@ -35,9 +34,9 @@ bool IsVatGridAmountColumn(int col);
 enum class DeskKey { I, X, Escape, Other };
 enum class DeskKeyCommand { None, ShowInformation, Exit, AskAbortPrint, CloseLookup, AskClear };
 struct DeskKeyContext {
-    bool ctrlOnly = false;     // Ctrl held and no other modifier
-    bool noModifier = false;   // nothing held
-    bool printing = false;     // a print job is running
+    bool ctrlOnly = false;    // Ctrl held and no other modifier
+    bool noModifier = false;  // nothing held
+    bool printing = false;    // a print job is running
     bool lookupFocused = false;
 };
 DeskKeyCommand KeyUpCommand(DeskKey key, const DeskKeyContext& context);

@@ -11,7 +11,7 @@ constexpr const char* kHintsOffProperty = "zenfaHintsOff";
 
 // Swallows the tool-tip request of any widget whose window has its hints off.
 class HintGate : public QObject {
-public:
+  public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::ToolTip) {

@@ -5,7 +5,9 @@
 namespace {
 
 // Every character six pixels wide, so the widths are easy to follow.
-int SixPerChar(std::string_view text) { return static_cast<int>(text.size()) * 6; }
+int SixPerChar(std::string_view text) {
+    return static_cast<int>(text.size()) * 6;
+}
 
 TEST(InvoiceWindowLayout, LineGridColumnsFromMeasuredTexts) {
     const auto w = LineGridColumnWidths(SixPerChar, 374);

@@ -1,7 +1,5 @@
 #include "desk/Iva_Main.h"
 
-#include <fstream>
-#include <memory>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
@@ -16,6 +14,8 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <fstream>
+#include <memory>
 
 #include "common/qt_grid_model.h"
 #include "desk/program_state.h"
@@ -24,13 +24,16 @@
 #include "dialogs/Iva_Msg.h"
 #include "dialogs/dialoghi.h"
 
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
 // Keys and mouse as the user gives them: a press, then its release, through the application
 // so that the window's key preview sees them.
-void KeyClick(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+void KeyClick(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+              const QString& text = {}) {
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
@@ -51,14 +54,15 @@ void KeyClicks(QWidget* w, const QString& text) {
 }
 
 void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)),
                   type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
 class IvaMainTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         std::ofstream(m_dir.filePath("ALIQUOTE.TXT").toStdString()) << "20\r\n4\r\n0\r\n";
@@ -220,12 +224,13 @@ TEST_F(IvaMainTest, EscapeAsksBeforeClearingEverything) {
     EXPECT_EQ(m_frm->DateText(), "05-03-2024");
     EXPECT_EQ(m_frm->edF_Num->text().toStdString(),
               NextInvoiceNumber(m_state.Settings.Numerazione, m_state.Settings.Separatore, 0,
-                                CivilDate{2024, 3, 5}).value_or(""));
+                                CivilDate{2024, 3, 5})
+                  .value_or(""));
     for (int row = 1; row <= 7; ++row)
         for (int col = 0; col < 6; ++col) EXPECT_EQ(LineText(col, row), "") << col << "," << row;
     EXPECT_EQ(VatText(0, 1), "");
-    for (QLineEdit* e : {m_frm->edF_Ile, m_frm->edF_Ita, m_frm->edF_Tot, m_frm->edF_Acc,
-                         m_frm->edF_Pag})
+    for (QLineEdit* e :
+         {m_frm->edF_Ile, m_frm->edF_Ita, m_frm->edF_Tot, m_frm->edF_Acc, m_frm->edF_Pag})
         EXPECT_EQ(e->text(), "");
     KeyClicks(m_frm->edF_Acc, "5");
     EXPECT_EQ(m_frm->edF_Pag->text(), "-5.00");
@@ -253,7 +258,8 @@ TEST_F(IvaMainTest, EscapeInALookupListOnlyClosesIt) {
         QListWidget* list;
         QWidget* focusAfter;
     };
-    for (const Case& c : {Case{m_frm->lstClienti, m_frm->edC_Nom}, Case{m_frm->lstArtDes, m_frm->sgDes}}) {
+    for (const Case& c :
+         {Case{m_frm->lstClienti, m_frm->edC_Nom}, Case{m_frm->lstArtDes, m_frm->sgDes}}) {
         c.list->show();
         c.list->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), c.list);
@@ -362,13 +368,13 @@ TEST_F(IvaMainTest, FieldLimitsAndStates) {
         QLineEdit* edit;
         int maxLength;
     };
-    for (const Limit& l : {Limit{m_frm->edC_Tit, 10}, Limit{m_frm->edC_Nom, 30},
-                           Limit{m_frm->edC_Cog, 30}, Limit{m_frm->edC_Ind, 40},
-                           Limit{m_frm->edC_Cit, 40}, Limit{m_frm->edC_Piv, 16},
-                           Limit{m_frm->edF_Acc, 10}})
+    for (const Limit& l :
+         {Limit{m_frm->edC_Tit, 10}, Limit{m_frm->edC_Nom, 30}, Limit{m_frm->edC_Cog, 30},
+          Limit{m_frm->edC_Ind, 40}, Limit{m_frm->edC_Cit, 40}, Limit{m_frm->edC_Piv, 16},
+          Limit{m_frm->edF_Acc, 10}})
         EXPECT_EQ(l.edit->maxLength(), l.maxLength) << l.edit->objectName().toStdString();
-    for (QLineEdit* e : {m_frm->edF_Num, m_frm->edF_Tot, m_frm->edF_Ile, m_frm->edF_Ita,
-                         m_frm->edF_Pag})
+    for (QLineEdit* e :
+         {m_frm->edF_Num, m_frm->edF_Tot, m_frm->edF_Ile, m_frm->edF_Ita, m_frm->edF_Pag})
         EXPECT_TRUE(e->isReadOnly());
     EXPECT_TRUE(m_frm->meData->isReadOnly());  // the default: the date is today's
     m_state.Settings.EditData = false;
@@ -407,13 +413,14 @@ TEST_F(IvaMainTest, ControlsSitWhereThePageHasThem) {
     TfrmIva& f = *m_frm;
     EXPECT_EQ(f.size(), QSize(524, 442));
     EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
-    for (const Place& p : {Place{f.pnlFat, {5, 5, 411, 414}}, Place{f.pnlCli, {212, 78, 169, 67}},
-                           Place{f.edF_Num, {20, 177, 85, 16}}, Place{f.meData, {112, 177, 81, 16}},
-                           Place{f.edC_Piv, {212, 177, 169, 16}}, Place{f.sgDes, {19, 201, 378, 86}},
-                           Place{f.sgRie, {19, 303, 186, 65}}, Place{f.edF_Acc, {300, 351, 81, 16}},
-                           Place{f.edF_Pag, {212, 390, 169, 16}}, Place{f.imgLogo, {27, 7, 151, 38}},
-                           Place{f.pnlCmd, {423, 0, 101, 442}}, Place{f.lblCpn, {4, 24, 93, 14}},
-                           Place{f.bbAnn, {8, 186, 84, 28}}, Place{f.ssOpz, {8, 393, 85, 25}}})
+    for (const Place& p :
+         {Place{f.pnlFat, {5, 5, 411, 414}}, Place{f.pnlCli, {212, 78, 169, 67}},
+          Place{f.edF_Num, {20, 177, 85, 16}}, Place{f.meData, {112, 177, 81, 16}},
+          Place{f.edC_Piv, {212, 177, 169, 16}}, Place{f.sgDes, {19, 201, 378, 86}},
+          Place{f.sgRie, {19, 303, 186, 65}}, Place{f.edF_Acc, {300, 351, 81, 16}},
+          Place{f.edF_Pag, {212, 390, 169, 16}}, Place{f.imgLogo, {27, 7, 151, 38}},
+          Place{f.pnlCmd, {423, 0, 101, 442}}, Place{f.lblCpn, {4, 24, 93, 14}},
+          Place{f.bbAnn, {8, 186, 84, 28}}, Place{f.ssOpz, {8, 393, 85, 25}}})
         EXPECT_EQ(p.w->geometry(), p.rect) << p.w->metaObject()->className();
     // The lines grid: six columns filling its width, headers from the first grid row.
     int sum = 0;
