@@ -544,9 +544,6 @@ void TfrmIva::BuildCommandColumn() {
     ssCli = MakePictureButton(pnlCmd, {8, 333, 85, 25}, "&Clienti", QStyle::SP_DirHomeIcon);
     ssArt = MakePictureButton(pnlCmd, {8, 360, 85, 25}, "&Articoli", QStyle::SP_FileIcon);
     ssOpz = MakePictureButton(pnlCmd, {8, 393, 85, 25}, "&Opzioni", QStyle::SP_ComputerIcon);
-    // A speed button's "&" letter is its Alt shortcut, as on a bitmap button.
-    for (QToolButton* b : {ssCon, ssCli, ssArt, ssOpz})
-        b->setShortcut(QKeySequence::mnemonic(b->text()));
 }
 
 void TfrmIva::SetTabOrder() {
