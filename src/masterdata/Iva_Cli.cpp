@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/atomic_file.h"
+#include "common/qt_hourglass.h"
 #include "common/qt_text.h"
 #include "desk/program_state.h"
 #include "desk/qt_hints.h"
@@ -184,10 +185,9 @@ void TfrmCli::sbR_OkClick() {
     }
     std::vector<BadImportLine> bad;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        HourglassCursor hourglass;
         bad = Grid().ImportAddressBook(SplitListFileLines(bytes), Today());
         RefreshShape();
-        QApplication::restoreOverrideCursor();
     }
     for (const BadImportLine& line : bad)
         ShowDialog(kCaption, "!", "O", "O",

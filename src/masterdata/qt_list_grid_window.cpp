@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "common/dates.h"
+#include "common/qt_hourglass.h"
 #include "common/qt_text.h"
 #include "desk/program_state.h"
 #include "desk/qt_hints.h"
@@ -31,15 +32,6 @@
 namespace {
 
 constexpr int kRowHeight = 16;
-
-// Hourglass for the length of a long operation, restored however it ends.
-class WaitCursor {
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The view shows the data cells; the fixed row and column become its headers, so they stay
 // in place while the data scrolls, as a string grid's fixed cells do.
@@ -353,7 +345,7 @@ void ListGridWindow::RefreshShape() {
 }
 
 void ListGridWindow::FillGrid() {
-    WaitCursor wait;
+    HourglassCursor hourglass;
     m_view->setUpdatesEnabled(false);
     m_grid.FillGrid(List(), Today());
     RefreshShape();
@@ -361,7 +353,7 @@ void ListGridWindow::FillGrid() {
 }
 
 void ListGridWindow::StoreGrid() {
-    WaitCursor wait;
+    HourglassCursor hourglass;
     List() = m_grid.StoreGrid();
     MarkListChanged();
 }
@@ -442,7 +434,7 @@ void ListGridWindow::miCodClick(QAction* item) {
     if (column != m_checkedSort) {
         bool moved = false;
         {
-            WaitCursor wait;
+            HourglassCursor hourglass;
             m_view->setUpdatesEnabled(false);
             moved = m_grid.SortGridByColumn(column);
             RefreshTexts();
@@ -462,7 +454,7 @@ void ListGridWindow::miCodClick(QAction* item) {
 }
 
 void ListGridWindow::miCopClick() {
-    WaitCursor wait;
+    HourglassCursor hourglass;
     QGuiApplication::clipboard()->setText(FromAnsi(m_grid.ClipboardText()));
 }
 
