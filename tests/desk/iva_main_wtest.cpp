@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <fstream>
@@ -340,6 +342,32 @@ TEST_F(IvaMainTest, HintsButtonSwitchesEveryWindowAndTheSetting) {
     EXPECT_TRUE(m_state.Settings.Messaggi);
     EXPECT_TRUE(HintsShown(m_msg.get()));
     EXPECT_TRUE(m_frm->ssMsg->isChecked());
+}
+
+TEST_F(IvaMainTest, HeadingAndColoursComeFromTheSettings) {
+    Settings& s = m_state.Settings;
+    s.TestoSocieta = {"Rossi S.r.l.", "Via Po 3", "10100 Torino (TO)", "P. IVA 01234567890", ""};
+    s.FontSocieta.Allinea = 3;
+    s.FontSocieta.Stile = kStyleBold | kStyleItalic;
+    s.FontSocieta.Dimensioni = 10;
+    s.ColoraFattura = false;
+    s.ColoraTotali = true;
+    s.ColoreTotali = 0x0000FF;  // red, as the file stores colours: blue, green, red
+    m_frm->ApplyHeading();
+    m_frm->ApplyColours();
+    EXPECT_EQ(m_frm->mmSoc->toPlainText(),
+              "Rossi S.r.l.\nVia Po 3\n10100 Torino (TO)\nP. IVA 01234567890\n");
+    EXPECT_EQ(
+        m_frm->mmSoc->document()->lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+        Qt::AlignRight);
+    EXPECT_TRUE(m_frm->mmSoc->font().bold());
+    EXPECT_TRUE(m_frm->mmSoc->font().italic());
+    EXPECT_EQ(m_frm->mmSoc->font().pointSize(), 10);
+    for (QLabel* l : {m_frm->lblF_Num, m_frm->lblF_Dat, m_frm->lblC_Piv})
+        EXPECT_EQ(l->palette().color(QPalette::Window), QColor(Qt::white));
+    for (QLabel* l :
+         {m_frm->lblF_Tot, m_frm->lblF_Acc, m_frm->lblF_Pag, m_frm->lblF_Ile, m_frm->lblF_Ita})
+        EXPECT_EQ(l->palette().color(QPalette::Window), QColor(255, 0, 0));
 }
 
 TEST_F(IvaMainTest, FieldsTurnYellowWhileFocusedAndResetTheCaret) {
