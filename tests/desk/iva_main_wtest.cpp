@@ -431,6 +431,13 @@ TEST_F(IvaMainTest, StartUpTakesTheGivenFolderAndClearsStaleTemporaries) {
     EXPECT_TRUE(m_state.Invoices.Empty());
     EXPECT_FALSE(m_state.Unsaved.InvoicesChanged);
     EXPECT_EQ(m_frm->windowTitle(), "Zenfa");
+    EXPECT_EQ(m_frm->hdrSts->SectionText(0), "1: 1");
+    // No fatture.dat: the scheme's first number, and today's date.
+    EXPECT_EQ(m_frm->edF_Num->text().toStdString(),
+              NextInvoiceNumber(m_state.Settings.Numerazione, m_state.Settings.Separatore, 0,
+                                CivilDate{2024, 3, 5})
+                  .value_or(""));
+    EXPECT_EQ(m_frm->DateText(), "05-03-2024");
 }
 
 TEST_F(IvaMainTest, ControlsSitWhereThePageHasThem) {
