@@ -841,15 +841,18 @@ void TfrmOpz::sgAliRowMoved(int fromRow, int toRow) {
 bool TfrmOpz::eventFilter(QObject* watched, QEvent* event) {
     if (watched == sgAli->viewport()) {
         // Rows are dragged by their number cell, as the grid always allowed.
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        const bool release = event->type() == QEvent::MouseButtonRelease;
+        if (!press && !release) return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        if (press && mouse->button() == Qt::LeftButton) {
             const QModelIndex at = sgAli->indexAt(mouse->position().toPoint());
             if (at.isValid() && at.column() == kRateGridNumberCol) {
                 m_dragRow = at.row();
                 sgAli->viewport()->setCursor(Qt::SizeVerCursor);
                 return true;
             }
-        } else if (event->type() == QEvent::MouseButtonRelease && m_dragRow >= 0) {
+        } else if (release && m_dragRow >= 0) {
             const QModelIndex at = sgAli->indexAt(mouse->position().toPoint());
             const int from = m_dragRow;
             m_dragRow = -1;
