@@ -44,7 +44,9 @@ bool QtPrinterDevice::PrinterInstalled() {
 }
 
 bool QtPrinterDevice::OpenPrinter() {
-    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    QPrinterInfo info;
+    if (!m_printerName.empty()) info = QPrinterInfo::printerInfo(QString::fromStdString(m_printerName));
+    if (info.isNull()) info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) info = QPrinterInfo::availablePrinters().value(0);
     m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     if (!m_printer->isValid()) return false;

@@ -58,6 +58,10 @@ class QtPrinterDevice : public PrintDevice {
 
     static bool PrinterInstalled();
 
+    // The printer chosen in the printer set-up dialog; empty means the system's default.
+    void SetPrinterName(std::string name) { m_printerName = std::move(name); }
+    const std::string& PrinterName() const { return m_printerName; }
+
   private:
     using Step = std::function<void(QPainter&)>;
 
@@ -68,6 +72,7 @@ class QtPrinterDevice : public PrintDevice {
     void CloseJob();
 
     std::string m_dataFolder;
+    std::string m_printerName;
     Output m_output;
     PageOrientation m_orientation = PageOrientation::Portrait;
     std::string m_documentName;

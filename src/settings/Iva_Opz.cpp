@@ -42,6 +42,7 @@
 #include "dialogs/dialoghi.h"
 #include "masterdata/vat_rates.h"
 #include "print/qt_image_device.h"
+#include "print/qt_printer_device.h"
 #include "settings/logo_line.h"
 #include "settings/qt_font_setting.h"
 #include "settings/settings_file.h"
@@ -431,10 +432,15 @@ void TfrmOpz::SetupDefaultChoosers() {
         return odLogo.selectedFiles().constFirst();
     };
     SetUpPrinter = [this] {
-        static QPrinter printer;
+        // The choice made here is the printer every later print job goes to.
+        auto* device = dynamic_cast<QtPrinterDevice*>(&ProgramPrinter(m_state));
+        QPrinter printer(QPrinter::HighResolution);
+        if (device && !device->PrinterName().empty())
+            printer.setPrinterName(QString::fromStdString(device->PrinterName()));
         QPrintDialog dialog(&printer, this);
         dialog.setWindowTitle(QStringLiteral("Imposta stampante"));
-        dialog.exec();
+        if (dialog.exec() == QDialog::Accepted && device)
+            device->SetPrinterName(printer.printerName().toStdString());
     };
 }
 
