@@ -1,0 +1,367 @@
+// A whole working day, driven through the real windows as the operator would: compose and
+// print an invoice from the lookups, register it, register a second one for a client and an
+// article typed by hand, leave saving everything, then start again on the same folder.
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Iva_Program.h"
+#include "common/atomic_file.h"
+#include "common/dates.h"
+#include "common/qt_text.h"
+#include "desk/Iva_Main.h"
+#include "desk/invoice_record.h"
+#include "desk/program_state.h"
+#include "dialogs/Iva_Msg.h"
+#include "dialogs/dialoghi.h"
+#include "print/qt_printer_device.h"
+
+static void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+constexpr int kYes = 6;
+const CivilDate kToday{2024, 3, 15};
+
+const char* const kRates = "20\r\n10\r\n4\r\n";
+const std::vector<std::string> kArticles = {
+    R"("V1","Viti inox","1500","20","05-06-1999","0")",
+    R"("C7","Chiave inglese","12000","10","05-06-1999","0")",
+    R"("X9","Fuori produzione","5","20","01-02-2000","-1")",
+};
+const std::vector<std::string> kClients = {
+    R"("01234567890","","Mario","Rossi","tel. 02 1234","Via Roma 1","20100 Milano MI","05-06-1999","0")",
+    R"("BNCNNA60A41H501X","Dott.","Anna","Bianchi","","Via Po 3","00100 Roma RM","05-06-1999","0")",
+};
+// Made at registration of the second invoice, dated today.
+const std::string kNewArticle = R"("K2","Nastro adesivo","250","4","15-03-2024","0")";
+const std::string kNewClient =
+    R"("09876543210","Spett.le","Luigi","Verdi","","Corso Italia 5","10100 Torino TO","15-03-2024","0")";
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& l : lines) bytes += l + "\r\n";
+    return bytes;
+}
+
+QStringList Texts(const QListWidget* box) {
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) texts << box->item(i)->text();
+    return texts;
+}
+
+// Runs action from inside the modal loop of window, once it is up; whatever happens, the
+// window is then closed so the test can never hang in it.
+void WhenModal(QDialog* window, std::function<void()> action) {
+    auto* timer = new QTimer(window);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, window, [=] {
+        if (QApplication::activeModalWidget() != window) return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+        if (window->isVisible()) {
+            ADD_FAILURE() << "the window stayed open";
+            window->reject();
+        }
+    });
+    timer->start();
+}
+
+class WorkingDay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_folder = m_dir.path().toStdString() + "/";
+        std::ofstream(m_folder + "ALIQUOTE.TXT", std::ios::binary) << kRates;
+        std::ofstream(m_folder + "ARTICOLI.TXT", std::ios::binary) << Lines(kArticles);
+        std::ofstream(m_folder + "CLIENTI.TXT", std::ios::binary) << Lines(kClients);
+        SetDialogResponder([this](const DialogCall& call) {
+            m_calls.push_back(call);
+            return kYes;
+        });
+    }
+    void TearDown() override {
+        m_program.reset();
+        SetDialogResponder(nullptr);
+    }
+
+    void Start() {
+        m_program.reset();
+        m_endings = 0;
+        m_program = std::make_unique<ZenfaProgram>(m_dir.path().toStdString());
+        // The page always goes to a PDF here, whether or not the machine has a printer.
+        State().Printer = std::make_unique<QtPrinterDevice>(m_folder, QtPrinterDevice::Output::Pdf);
+        Iva().Today = [] { return kToday; };
+        Msg().EndProgram = [this] { ++m_endings; };
+        m_program->Show();
+        QApplication::setActiveWindow(&Iva());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Iva()));
+    }
+
+    ProgramState& State() { return m_program->State(); }
+    TfrmIva& Iva() { return m_program->Iva(); }
+    TfrmMsg& Msg() { return m_program->Msg(); }
+
+    QModelIndex LineCell(int col, int row) { return Iva().sgDes->model()->index(row - 1, col); }
+    QString LineText(int col, int row) { return LineCell(col, row).data().toString(); }
+
+    void TypeIntoCell(int col, int row, const QString& keys) {
+        QTableView* grid = Iva().sgDes;
+        grid->setFocus();
+        grid->setCurrentIndex(LineCell(col, row));
+        grid->edit(LineCell(col, row));
+        // Editors closed before are deleted later: the open one is the visible one.
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible()) editor = e;
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, keys);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();  // as between two keys of the user: the editor goes
+    }
+
+    static void ClickEntry(QListWidget* box, const QString& text) {
+        const QList<QListWidgetItem*> found = box->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
+                          box->visualItemRect(found.front()).center());
+    }
+
+    void PickClient(const QString& display) {
+        QTest::mouseClick(Iva().edC_Cog, Qt::RightButton);
+        ASSERT_TRUE(Iva().lstClienti->isVisible());
+        ClickEntry(Iva().lstClienti, display);
+        EXPECT_FALSE(Iva().lstClienti->isVisible());
+    }
+
+    // Right button on the code or description cell of a row, then a click on the entry.
+    void PickArticle(int col, int row, const QString& entry) {
+        QTableView* grid = Iva().sgDes;
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {},
+                          grid->visualRect(LineCell(col, row)).center());
+        QListWidget* list = col == kColCode ? Iva().lstArtCod : Iva().lstArtDes;
+        ASSERT_TRUE(list->isVisible());
+        ClickEntry(list, entry);
+        EXPECT_FALSE(list->isVisible());
+    }
+
+    std::string FileBytes(const char* name) {
+        std::string bytes;
+        EXPECT_TRUE(ReadWholeFile(m_folder + name, bytes)) << name;
+        return bytes;
+    }
+
+    QStringList Headings() const {
+        QStringList h;
+        for (const DialogCall& c : m_calls) h << c.heading;
+        return h;
+    }
+
+    QTemporaryDir m_dir;
+    std::string m_folder;
+    std::unique_ptr<ZenfaProgram> m_program;
+    std::vector<DialogCall> m_calls;
+    int m_endings = 0;
+};
+
+InvoiceRecord ExpectedRecord(int sequence, const char* number, const char* client,
+                             const std::vector<InvoiceLine>& lines, double total) {
+    InvoiceRecord r;
+    r.SetSequence(sequence);
+    r.SetNumber(number);
+    r.SetDayNumber(DayNumber(kToday));
+    r.SetClient(client);
+    for (int slot = 0; slot < kInvoiceLineSlots; ++slot)
+        r.SetLine(slot, slot < static_cast<int>(lines.size()) ? lines[slot] : InvoiceLine{});
+    r.SetInvoiceTotal(total);
+    r.SetDownPayment(0);
+    r.SetNetToPay(total);
+    return r;
+}
+
+// The ZENFA.INI a new installation writes once the hints were switched off.
+std::string ExpectedIni(const Settings& d) {
+    std::string ini =
+        "[Zenfa]\r\nMessaggi=0\r\nNumerazione=1\r\nSeparatore=/\r\nValuta=1\r\n"
+        "CambiaValute=1\r\nEdit Data=1\r\n"
+        "[Stampa]\r\nA4=1\r\nColora Fattura=1\r\nColore Fattura=12632256\r\n"
+        "Colora Totali=1\r\nColore Totali=12632256\r\n"
+        "[Societ\xE0]\r\n";
+    for (int i = 0; i < 5; ++i)
+        ini += "Testo R" + std::to_string(i + 1) + "=" + d.TestoSocieta[i] + "\r\n";
+    ini +=
+        "[Font Societ\xE0]\r\nNome=MS Sans Serif\r\nDimensioni=8\r\nStile=0\r\nColore=0\r\n"
+        "Allinea=1\r\n"
+        "[Logo]\r\nFile=\r\nImmagine=0\r\nTesto R1=ZENFA\r\nTesto R2=" +
+        d.LogoTestoR2 +
+        "\r\nSFondo=16777215\r\n"
+        "[Logo R1]\r\nNome=MS Sans Serif\r\nDimensioni=24\r\nStile=1\r\nColore=0\r\n"
+        "Allinea=8\r\nFondo=16777215\r\nTrasparente=1\r\n"
+        "[Logo R2]\r\nNome=MS Sans Serif\r\nDimensioni=12\r\nStile=1\r\nColore=0\r\n"
+        "Allinea=2\r\nFondo=16777215\r\nTrasparente=1\r\n";
+    return ini;
+}
+
+TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
+    Start();
+    EXPECT_EQ(Iva().edF_Num->text(), "00001/03");
+    EXPECT_EQ(Iva().DateText(), "15-03-2024");
+
+    // First invoice: a known client and two known articles, from the lookups.
+    PickClient("Rossi Mario");
+    EXPECT_EQ(Iva().edC_Nom->text(), "Mario");
+    EXPECT_EQ(Iva().edC_Piv->text(), "01234567890");
+    EXPECT_EQ(Iva().edC_Ind->text(), "Via Roma 1");
+    TypeIntoCell(kColQuantity, 1, "3");
+    PickArticle(kColCode, 1, "V1");
+    PickArticle(kColDescription, 2, "Chiave inglese");
+    EXPECT_EQ(LineText(kColDescription, 1), "Viti inox");
+    EXPECT_EQ(LineText(kColQuantity, 1), "3");
+    EXPECT_EQ(LineText(kColAmount, 1), "4'500.00");
+    EXPECT_EQ(LineText(kColQuantity, 2), "1");
+    EXPECT_EQ(LineText(kColAmount, 2), "12'000.00");
+    EXPECT_EQ(Iva().edF_Tot->text(), "18'600.00");  // 16 500 and VAT 900 + 1 200
+
+    QTest::mouseClick(Iva().bbStampa, Qt::LeftButton);
+    const std::string pdf = m_folder + "Fattura 00001-03.pdf";
+    std::string pdfBytes;
+    ASSERT_TRUE(ReadWholeFile(pdf, pdfBytes)) << "no PDF of the invoice";
+    EXPECT_EQ(pdfBytes.substr(0, 5), "%PDF-");
+    EXPECT_TRUE(State().Desk.InvoicePrinted);
+
+    QTest::mouseClick(Iva().bbReg, Qt::LeftButton);
+    EXPECT_TRUE(m_calls.empty()) << Headings().join(" | ").toStdString();
+    EXPECT_EQ(State().Invoices.Count(), 1u);
+    EXPECT_EQ(Iva().edF_Num->text(), "00002/03");
+    EXPECT_EQ(Iva().edC_Cog->text(), "");
+    EXPECT_EQ(LineText(kColCode, 1), "");
+
+    // Second invoice: a client and an article nobody has met yet, typed by hand, not printed.
+    QTest::keyClicks(Iva().edC_Nom, "Luigi");
+    QTest::keyClicks(Iva().edC_Cog, "Verdi");
+    QTest::keyClicks(Iva().edC_Ind, "Corso Italia 5");
+    QTest::keyClicks(Iva().edC_Cit, "10100 Torino TO");
+    QTest::keyClicks(Iva().edC_Piv, "09876543210");
+    TypeIntoCell(kColVat, 1, "4");
+    TypeIntoCell(kColQuantity, 1, "2");
+    TypeIntoCell(kColCode, 1, "K2");
+    TypeIntoCell(kColDescription, 1, "Nastro adesivo");
+    TypeIntoCell(kColPrice, 1, "250");
+    EXPECT_EQ(LineText(kColAmount, 1), "500.00");
+    EXPECT_EQ(Iva().edF_Tot->text(), "520.00");
+    QTest::mouseClick(Iva().bbReg, Qt::LeftButton);
+    EXPECT_EQ(Headings(), QStringList{FromAnsi("La fattura non \xE8 stata stampata")});
+    EXPECT_EQ(State().Invoices.Count(), 2u);
+    EXPECT_EQ(Iva().edF_Num->text(), "00003/03");
+    EXPECT_TRUE(Texts(Iva().lstClienti).contains("Verdi Luigi"));
+    EXPECT_TRUE(Texts(Iva().lstArtCod).contains("K2"));
+
+    // The hints go off: a setting to save.
+    QTest::mouseClick(Iva().ssMsg, Qt::LeftButton);
+    EXPECT_FALSE(State().Settings.Messaggi);
+
+    // Leave with Ctrl+X: Yes to the new clients and articles, then save all in the exit panel.
+    m_calls.clear();
+    bool panelSeen = false;
+    WhenModal(&Msg(), [&] {
+        panelSeen = true;
+        EXPECT_EQ(Msg().windowTitle(), "Zenfa: Uscita");
+        EXPECT_TRUE(Msg().pnlEsc->isVisible());
+        for (QCheckBox* box : {Msg().cbS_I, Msg().cbS_F, Msg().cbS_C, Msg().cbS_A})
+            EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
+        EXPECT_EQ(Msg().bbEsci->text(), "Esci e &SALVA");
+        QTest::mouseClick(Msg().bbEsci, Qt::LeftButton);
+    });
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(panelSeen);
+    EXPECT_EQ(Headings(), (QStringList{"Nuovi clienti", "Nuovi articoli"}));
+    EXPECT_EQ(m_calls.size() == 2 ? m_calls[1].buttons : QString(), "SN");
+    EXPECT_EQ(m_endings, 1);
+    EXPECT_TRUE(Iva().isVisible());  // only the exit panel ends the program
+
+    // What the files hold: the marked article is dropped, the new lines come last.
+    const std::vector<InvoiceRecord> expected = {
+        ExpectedRecord(1, "00001/03", "Rossi Mario",
+                       {{"V1", "3", "Viti inox"}, {"C7", "1", "Chiave inglese"}}, 18600),
+        ExpectedRecord(2, "00002/03", "Verdi Luigi", {{"K2", "2", "Nastro adesivo"}}, 520),
+    };
+    EXPECT_EQ(FileBytes("fatture.dat"), std::string(BytesOfRecords(expected)));
+    EXPECT_EQ(FileBytes("ARTICOLI.TXT"), Lines({kArticles[0], kArticles[1], kNewArticle}));
+    EXPECT_EQ(FileBytes("CLIENTI.TXT"), Lines({kClients[0], kClients[1], kNewClient}));
+    EXPECT_EQ(FileBytes("ZENFA.INI"), ExpectedIni(DefaultSettings()));
+    EXPECT_EQ(FileBytes("ALIQUOTE.TXT"), kRates);
+    const std::string savedIni = FileBytes("ZENFA.INI");
+
+    // Next morning, on the same folder.
+    m_calls.clear();
+    Start();
+    EXPECT_TRUE(m_calls.empty()) << Headings().join(" | ").toStdString();
+    ASSERT_EQ(State().Invoices.Count(), 2u);
+    EXPECT_EQ(State().Invoices.Records(), expected);
+    EXPECT_EQ(Iva().edF_Num->text(), "00003/03");
+    EXPECT_FALSE(State().Settings.Messaggi);
+    EXPECT_FALSE(Iva().ssMsg->isChecked());
+    EXPECT_EQ(Texts(Iva().lstClienti), (QStringList{"Bianchi Anna", "Rossi Mario", "Verdi Luigi"}));
+    EXPECT_EQ(Texts(Iva().lstArtCod), (QStringList{"C7", "K2", "V1"}));
+    EXPECT_EQ(Texts(Iva().lstArtDes),
+              (QStringList{"Chiave inglese", "Nastro adesivo", "Viti inox"}));
+    PickClient("Verdi Luigi");
+    EXPECT_EQ(Iva().edC_Piv->text(), "09876543210");
+    EXPECT_EQ(Iva().edC_Cit->text(), "10100 Torino TO");
+    PickArticle(kColCode, 1, "K2");
+    EXPECT_EQ(LineText(kColDescription, 1), "Nastro adesivo");
+    EXPECT_EQ(LineText(kColAmount, 1), "250.00");
+
+    // The information panel counts what was saved.
+    bool infoSeen = false;
+    WhenModal(&Msg(), [&] {
+        infoSeen = true;
+        EXPECT_EQ(Msg().windowTitle(), "Zenfa: Informazioni");
+        EXPECT_EQ(Msg().lblFat->text(), "2");
+        EXPECT_EQ(Msg().lblArt->text(), "3");
+        EXPECT_EQ(Msg().lblCli->text(), "3");
+        QTest::mouseClick(Msg().bbInfOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(Iva().ssInf, Qt::LeftButton);
+    EXPECT_TRUE(infoSeen);
+
+    // Nothing changed since the start: the exit panel offers plain "&Esci" and writes nothing.
+    bool exitSeen = false;
+    WhenModal(&Msg(), [&] {
+        exitSeen = true;
+        for (QCheckBox* box : {Msg().cbS_I, Msg().cbS_F, Msg().cbS_C, Msg().cbS_A})
+            EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
+        EXPECT_EQ(Msg().bbEsci->text(), "&Esci");
+        EXPECT_FALSE(Msg().bbSalva->isEnabled());
+        QTest::mouseClick(Msg().bbEsci, Qt::LeftButton);
+    });
+    QTest::mouseClick(Iva().ssEsc, Qt::LeftButton);
+    EXPECT_TRUE(exitSeen);
+    EXPECT_EQ(m_endings, 1);
+    EXPECT_EQ(FileBytes("fatture.dat"), std::string(BytesOfRecords(expected)));
+    EXPECT_EQ(FileBytes("ZENFA.INI"), savedIni);
+    EXPECT_EQ(FileBytes("ARTICOLI.TXT"), Lines({kArticles[0], kArticles[1], kNewArticle}));
+}
+
+}  // namespace
