@@ -28,7 +28,8 @@ std::vector<std::uint64_t> NumbersIn(std::string_view text) {
 int FreePercent(std::uint64_t used, std::uint64_t limit) {
     if (limit == 0) return 0;
     used = std::min(used, limit);
-    return static_cast<int>((limit - used) * 100 / limit);
+    // The kernel gives "no limit" as the largest 64-bit number: times 100 it would wrap.
+    return static_cast<int>(static_cast<unsigned __int128>(limit - used) * 100 / limit);
 }
 
 std::string ReadText(const char* path) {

@@ -65,6 +65,7 @@ TEST(SystemFigures, ReadsTheKernelsTexts) {
     EXPECT_EQ(ParseMemAvailable("MemTotal: 100 kB\nMemFree: 10 kB\nMemAvailable:    3072 kB\n"), 3145728u);
     EXPECT_FALSE(ParseMemAvailable("MemTotal: 100 kB\n").has_value());
     EXPECT_EQ(ParseFreeFileHandlesPercent("2500\t0\t10000\n"), 75);
+    EXPECT_EQ(ParseFreeFileHandlesPercent("195\t0\t9223372036854775807\n"), 99);  // no limit
     EXPECT_FALSE(ParseFreeFileHandlesPercent("garbage").has_value());
     EXPECT_EQ(ParseFreeTasksPercent("0.10 0.20 0.30 2/350 4242\n", "1000\n"), 65);
     EXPECT_FALSE(ParseFreeTasksPercent("0.10 0.20 0.30 2/350 4242\n", "0\n").has_value());
