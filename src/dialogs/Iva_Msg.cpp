@@ -5,18 +5,22 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 #include "common/number_format.h"
 #include "common/qt_hourglass.h"
 #include "common/qt_text.h"
+#include "desk/Iva_Main.h"
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
 #include "dialogs/system_figures.h"
 #include "masterdata/list_files.h"
 #include "masterdata/vat_rates.h"
+#include "settings/Iva_Opz.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -38,7 +42,8 @@ QLabel* AddLabel(QWidget* parent, const QString& text, int left, int top, int wi
 
 void ShowListMessages(const std::vector<ListFileMessage>& messages) {
     for (const auto& m : messages)
-        ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading), FromAnsi(m.Message), "");
+        ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading), FromAnsi(m.Message),
+                   "");
 }
 
 void ShowFileError(const std::string& caption, const std::string& fileName, const char* message) {
@@ -77,7 +82,8 @@ void TfrmMsg::BuildInformationPanel() {
 
     const int labelsLeft = 24, valuesLeft = 110;
     int top = 60;
-    for (auto [caption, value] : {std::pair{"Fatture", &lblFat}, {"Articoli", &lblArt}, {"Clienti", &lblCli}}) {
+    for (auto [caption, value] :
+         {std::pair{"Fatture", &lblFat}, {"Articoli", &lblArt}, {"Clienti", &lblCli}}) {
         AddLabel(pnlInf, caption, labelsLeft, top);
         *value = AddLabel(pnlInf, "0", valuesLeft, top, 100);
         top += 20;
@@ -163,10 +169,15 @@ void TfrmMsg::ApplyHints(bool on) {
 }
 
 void TfrmMsg::showEvent(QShowEvent* event) {
+    // Centred on the screen, not over the invoice window.
+    if (QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     pnlInf->hide();
     pnlEsc->hide();
-    if (Tag == 1) ShowInformation();
-    else ShowExit();
+    if (Tag == 1)
+        ShowInformation();
+    else
+        ShowExit();
     QDialog::showEvent(event);
 }
 
@@ -179,7 +190,8 @@ void TfrmMsg::ShowInformation() {
     lblMem->setText(FromAnsi(FormatMegabytes(figures.FreeMemoryBytes)));
     wgGdi->setValue(figures.FreeFileHandlesPercent);
     wgUse->setValue(figures.FreeTasksPercent);
-    lblRis->setText(FromAnsi(ResourcesText(figures.FreeFileHandlesPercent, figures.FreeTasksPercent)));
+    lblRis->setText(
+        FromAnsi(ResourcesText(figures.FreeFileHandlesPercent, figures.FreeTasksPercent)));
     bbInfOK->setDefault(true);
     pnlInf->show();
     bbInfOK->setFocus();
@@ -232,15 +244,20 @@ void TfrmMsg::SaveStep() {
     const ExitChoices c = Choices();
     const std::string& folder = m_state.Desk.DataFolder;
     if (c.SaveSettings) {
-        const SettingsWriteResult r = WriteSettings(folder, m_state.Settings);
-        if (!r.Ok) ShowFileError("Zenfa: Impostazioni", r.Path, "Errore scrivendo il file.");
+        // Edit Data records whether the date field is fixed, as the invoice window has it now.
+        const TfrmIva* iva = m_state.Windows.Iva;
+        WriteSettingsAndReport(m_state,
+                               iva ? iva->meData->isReadOnly() : m_state.Settings.EditData);
     }
     if (m_state.Settings.AliquoteCambiate) {
-        if (WriteVatRates(folder, m_state.VatRateTable)) m_state.Settings.AliquoteCambiate = false;
-        else ShowDialog(VatRatesWriteFailedMessage(folder));
+        if (WriteVatRates(folder, m_state.VatRateTable))
+            m_state.Settings.AliquoteCambiate = false;
+        else
+            ShowDialog(VatRatesWriteFailedMessage(folder));
     }
     if (c.SaveInvoices) {
-        const InvoiceFileResult r = SaveInvoiceStore(folder, m_state.Invoices, m_state.Unsaved.InvoicesChanged);
+        const InvoiceFileResult r =
+            SaveInvoiceStore(folder, m_state.Invoices, m_state.Unsaved.InvoicesChanged);
         if (!r.ok) ShowFileError("Zenfa", r.fileName, r.message.c_str());
     }
     if (c.SaveClients) ShowListMessages(SaveClientList(m_state, c.KeepMarkedClients));
@@ -251,8 +268,8 @@ void TfrmMsg::RereadStep() {
     HourglassCursor hourglass;
     const ExitChoices c = Choices();
     if (c.RereadInvoices) {
-        const InvoiceFileResult r =
-            LoadInvoiceStore(m_state.Desk.DataFolder, m_state.Invoices, m_state.Unsaved.InvoicesChanged);
+        const InvoiceFileResult r = LoadInvoiceStore(m_state.Desk.DataFolder, m_state.Invoices,
+                                                     m_state.Unsaved.InvoicesChanged);
         if (!r.ok) ShowFileError("Zenfa", r.fileName, r.message.c_str());
         if (m_state.Refresh.InvoiceStoreReread) m_state.Refresh.InvoiceStoreReread();
     }

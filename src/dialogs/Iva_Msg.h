@@ -1,7 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <QDialog>
+#include <functional>
 
 #include "dialogs/exit_panel.h"
 
@@ -18,7 +18,7 @@ class QWidget;
 // the program ends.
 class TfrmMsg : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfrmMsg(ProgramState& state, QWidget* parent = nullptr);
 
     int Tag = 0;
@@ -60,10 +60,10 @@ public:
     void bbEsciClick();
     void bbSalvaClick();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void BuildInformationPanel();
     void BuildExitPanel();
     void ShowInformation();
