@@ -51,10 +51,15 @@ const std::vector<std::string> kClients = {
     R"("01234567890","","Mario","Rossi","tel. 02 1234","Via Roma 1","20100 Milano MI","05-06-1999","0")",
     R"("BNCNNA60A41H501X","Dott.","Anna","Bianchi","","Via Po 3","00100 Roma RM","05-06-1999","0")",
 };
-// Made at registration of the second invoice, dated today.
-const std::string kNewArticle = R"("K2","Nastro adesivo","250","4","15-03-2024","0")";
+// Made at registration of the second invoice, dated today. A line without a code and a client
+// without a VAT number get made codes: four articles and two clients were in the lookups then
+// (the marked article still counts there, until the list is saved).
+const std::vector<std::string> kNewArticles = {
+    R"("K2","Nastro adesivo","250","4","15-03-2024","0")",
+    R"("#004COL1.5","Colla","1.5","20","15-03-2024","0")",
+};
 const std::string kNewClient =
-    R"("09876543210","Spett.le","Luigi","Verdi","","Corso Italia 5","10100 Torino TO","15-03-2024","0")";
+    R"("@VERLUI002","Spett.le","Luigi","Verdi","","Corso Italia 5","10100 Torino TO","15-03-2024","0")";
 
 std::string Lines(const std::vector<std::string>& lines) {
     std::string bytes;
@@ -260,20 +265,25 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     QTest::keyClicks(Iva().edC_Cog, "Verdi");
     QTest::keyClicks(Iva().edC_Ind, "Corso Italia 5");
     QTest::keyClicks(Iva().edC_Cit, "10100 Torino TO");
-    QTest::keyClicks(Iva().edC_Piv, "09876543210");
     TypeIntoCell(kColVat, 1, "4");
     TypeIntoCell(kColQuantity, 1, "2");
     TypeIntoCell(kColCode, 1, "K2");
     TypeIntoCell(kColDescription, 1, "Nastro adesivo");
     TypeIntoCell(kColPrice, 1, "250");
+    TypeIntoCell(kColVat, 2, "20");
+    TypeIntoCell(kColQuantity, 2, "4");
+    TypeIntoCell(kColDescription, 2, "Colla");
+    TypeIntoCell(kColPrice, 2, "1.5");
     EXPECT_EQ(LineText(kColAmount, 1), "500.00");
-    EXPECT_EQ(Iva().edF_Tot->text(), "520.00");
+    EXPECT_EQ(LineText(kColAmount, 2), "6.00");
+    EXPECT_EQ(Iva().edF_Tot->text(), "527.20");  // 506 and VAT 20 + 1.20
     QTest::mouseClick(Iva().bbReg, Qt::LeftButton);
     EXPECT_EQ(Headings(), QStringList{FromAnsi("La fattura non \xE8 stata stampata")});
     EXPECT_EQ(State().Invoices.Count(), 2u);
     EXPECT_EQ(Iva().edF_Num->text(), "00003/03");
     EXPECT_TRUE(Texts(Iva().lstClienti).contains("Verdi Luigi"));
     EXPECT_TRUE(Texts(Iva().lstArtCod).contains("K2"));
+    EXPECT_TRUE(Texts(Iva().lstArtCod).contains("#004COL1.5"));
 
     // The hints go off: a setting to save.
     QTest::mouseClick(Iva().ssMsg, Qt::LeftButton);
@@ -304,10 +314,13 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     const std::vector<InvoiceRecord> expected = {
         ExpectedRecord(1, "00001/03", "Rossi Mario",
                        {{"V1", "3", "Viti inox"}, {"C7", "1", "Chiave inglese"}}, 18600),
-        ExpectedRecord(2, "00002/03", "Verdi Luigi", {{"K2", "2", "Nastro adesivo"}}, 520),
+        ExpectedRecord(2, "00002/03", "Verdi Luigi",
+                       {{"K2", "2", "Nastro adesivo"}, {"", "4", "Colla"}}, 527.2),
     };
     EXPECT_EQ(FileBytes("fatture.dat"), std::string(BytesOfRecords(expected)));
-    EXPECT_EQ(FileBytes("ARTICOLI.TXT"), Lines({kArticles[0], kArticles[1], kNewArticle}));
+    const std::string articles =
+        Lines({kArticles[0], kArticles[1], kNewArticles[0], kNewArticles[1]});
+    EXPECT_EQ(FileBytes("ARTICOLI.TXT"), articles);
     EXPECT_EQ(FileBytes("CLIENTI.TXT"), Lines({kClients[0], kClients[1], kNewClient}));
     EXPECT_EQ(FileBytes("ZENFA.INI"), ExpectedIni(DefaultSettings()));
     EXPECT_EQ(FileBytes("ALIQUOTE.TXT"), kRates);
@@ -323,11 +336,11 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     EXPECT_FALSE(State().Settings.Messaggi);
     EXPECT_FALSE(Iva().ssMsg->isChecked());
     EXPECT_EQ(Texts(Iva().lstClienti), (QStringList{"Bianchi Anna", "Rossi Mario", "Verdi Luigi"}));
-    EXPECT_EQ(Texts(Iva().lstArtCod), (QStringList{"C7", "K2", "V1"}));
+    EXPECT_EQ(Texts(Iva().lstArtCod), (QStringList{"#004COL1.5", "C7", "K2", "V1"}));
     EXPECT_EQ(Texts(Iva().lstArtDes),
-              (QStringList{"Chiave inglese", "Nastro adesivo", "Viti inox"}));
+              (QStringList{"Chiave inglese", "Colla", "Nastro adesivo", "Viti inox"}));
     PickClient("Verdi Luigi");
-    EXPECT_EQ(Iva().edC_Piv->text(), "09876543210");
+    EXPECT_EQ(Iva().edC_Piv->text(), "@VERLUI002");
     EXPECT_EQ(Iva().edC_Cit->text(), "10100 Torino TO");
     PickArticle(kColCode, 1, "K2");
     EXPECT_EQ(LineText(kColDescription, 1), "Nastro adesivo");
@@ -339,7 +352,7 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
         infoSeen = true;
         EXPECT_EQ(Msg().windowTitle(), "Zenfa: Informazioni");
         EXPECT_EQ(Msg().lblFat->text(), "2");
-        EXPECT_EQ(Msg().lblArt->text(), "3");
+        EXPECT_EQ(Msg().lblArt->text(), "4");
         EXPECT_EQ(Msg().lblCli->text(), "3");
         QTest::mouseClick(Msg().bbInfOK, Qt::LeftButton);
     });
@@ -361,7 +374,7 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     EXPECT_EQ(m_endings, 1);
     EXPECT_EQ(FileBytes("fatture.dat"), std::string(BytesOfRecords(expected)));
     EXPECT_EQ(FileBytes("ZENFA.INI"), savedIni);
-    EXPECT_EQ(FileBytes("ARTICOLI.TXT"), Lines({kArticles[0], kArticles[1], kNewArticle}));
+    EXPECT_EQ(FileBytes("ARTICOLI.TXT"), articles);
 }
 
 }  // namespace
