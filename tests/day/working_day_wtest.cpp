@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -289,24 +290,45 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     QTest::mouseClick(Iva().ssMsg, Qt::LeftButton);
     EXPECT_FALSE(State().Settings.Messaggi);
 
-    // Leave with Ctrl+X: Yes to the new clients and articles, then save all in the exit panel.
+    // Ctrl+X: Yes to the new clients and articles, then second thoughts in the exit panel.
     m_calls.clear();
-    bool panelSeen = false;
+    bool cancelled = false;
     WhenModal(&Msg(), [&] {
-        panelSeen = true;
+        cancelled = true;
         EXPECT_EQ(Msg().windowTitle(), "Zenfa: Uscita");
         EXPECT_TRUE(Msg().pnlEsc->isVisible());
+        QTest::mouseClick(Msg().bbAnnEsc, Qt::LeftButton);
+    });
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(Headings(), (QStringList{"Nuovi clienti", "Nuovi articoli"}));
+    EXPECT_EQ(m_calls.size() == 2 ? m_calls[1].buttons : QString(), "SN");
+    EXPECT_TRUE(Iva().isVisible());
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("fatture.dat")));
+
+    // The new entries now lead to the lines moved into the lists.
+    PickClient("Verdi Luigi");
+    EXPECT_EQ(Iva().edC_Piv->text(), "@VERLUI002");
+    EXPECT_EQ(Iva().edC_Ind->text(), "Corso Italia 5");
+    PickArticle(kColCode, 1, "#004COL1.5");
+    EXPECT_EQ(LineText(kColDescription, 1), "Colla");
+    EXPECT_EQ(LineText(kColAmount, 1), "1.50");
+
+    // Leave again with the "X" button: nothing more to ask; save everything.
+    m_calls.clear();
+    bool saved = false;
+    WhenModal(&Msg(), [&] {
+        saved = true;
         for (QCheckBox* box : {Msg().cbS_I, Msg().cbS_F, Msg().cbS_C, Msg().cbS_A})
             EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
         EXPECT_EQ(Msg().bbEsci->text(), "Esci e &SALVA");
         QTest::mouseClick(Msg().bbEsci, Qt::LeftButton);
     });
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_TRUE(panelSeen);
-    EXPECT_EQ(Headings(), (QStringList{"Nuovi clienti", "Nuovi articoli"}));
-    EXPECT_EQ(m_calls.size() == 2 ? m_calls[1].buttons : QString(), "SN");
+    QTest::mouseClick(Iva().ssEsc, Qt::LeftButton);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(m_calls.empty()) << Headings().join(" | ").toStdString();
     EXPECT_EQ(m_endings, 1);
     EXPECT_TRUE(Iva().isVisible());  // only the exit panel ends the program
 
@@ -369,7 +391,7 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
         EXPECT_FALSE(Msg().bbSalva->isEnabled());
         QTest::mouseClick(Msg().bbEsci, Qt::LeftButton);
     });
-    QTest::mouseClick(Iva().ssEsc, Qt::LeftButton);
+    Iva().close();  // as the window manager's close asks it
     EXPECT_TRUE(exitSeen);
     EXPECT_EQ(m_endings, 1);
     EXPECT_EQ(FileBytes("fatture.dat"), std::string(BytesOfRecords(expected)));
