@@ -6,6 +6,16 @@ import json
 import sys
 
 
+def plain_name(b):
+    """The benchmark's family and argument, without the suffixes Google Benchmark adds for
+    its run options (min_time:, iterations:, repeats:, manual_time, real_time)."""
+    name = b.get("run_name", b["name"])
+    parts = [p for p in name.split("/")
+             if p not in ("manual_time", "real_time", "process_time")
+             and not p.startswith(("min_time:", "iterations:", "repeats:", "threads:"))]
+    return "/".join(parts)
+
+
 def load(paths):
     runs = {}
     for path in paths:
@@ -13,7 +23,7 @@ def load(paths):
             for b in json.load(f)["benchmarks"]:
                 if b.get("run_type", "iteration") != "iteration":
                     continue
-                runs[b["name"]] = b
+                runs[plain_name(b)] = b
     return runs
 
 
