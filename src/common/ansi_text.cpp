@@ -42,7 +42,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-char UpperAZ(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char UpperAZ(char c) { return UpperCaseAZ(c); }
 char LowerAZ(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 }  // namespace

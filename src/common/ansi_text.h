@@ -7,6 +7,10 @@
 
 // Upper-cases the letters a to z only; every other byte stays.
 std::string UpperCaseAZ(std::string_view text);
+// One character; inline, as scans over whole files fold every byte.
+inline char UpperCaseAZ(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 // Lower-cases the letters A to Z only.
 std::string LowerCaseAZ(std::string_view text);
 // Compares ignoring the case of A to Z, then by byte value: <0, 0, >0.

@@ -25,11 +25,15 @@ void InvoiceRecord::WriteInt32(std::size_t offset, std::int32_t v) {
     for (int i = 0; i < 4; ++i) m_bytes[offset + i] = static_cast<std::uint8_t>(u >> (8 * i));
 }
 
-std::string InvoiceRecord::ReadShortString(std::size_t offset, std::size_t capacity) const {
+std::string_view InvoiceRecord::ShortStringView(std::size_t offset, std::size_t capacity) const {
     // A damaged length byte must not lead past the field.
     const std::size_t length = std::min<std::size_t>(m_bytes[offset], capacity);
     const auto* first = reinterpret_cast<const char*>(m_bytes.data() + offset + 1);
-    return std::string(first, length);
+    return std::string_view(first, length);
+}
+
+std::string InvoiceRecord::ReadShortString(std::size_t offset, std::size_t capacity) const {
+    return std::string(ShortStringView(offset, capacity));
 }
 
 void InvoiceRecord::WriteShortString(std::size_t offset, std::size_t capacity,
@@ -88,6 +92,14 @@ InvoiceLine InvoiceRecord::Line(int slot) const {
     line.Quantity = ReadShortString(base + kLineQuantity, kLineQuantityCapacity);
     line.Description = ReadShortString(base + kLineDescription, kLineDescriptionCapacity);
     return line;
+}
+
+std::string_view InvoiceRecord::ClientView() const {
+    return ShortStringView(kClient, kClientCapacity);
+}
+
+std::string_view InvoiceRecord::LineDescriptionView(int slot) const {
+    return ShortStringView(LineOffset(slot) + kLineDescription, kLineDescriptionCapacity);
 }
 
 void InvoiceRecord::SetLine(int slot, const InvoiceLine& line) {

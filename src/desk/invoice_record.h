@@ -69,6 +69,10 @@ class InvoiceRecord {
     void SetClient(std::string_view text);
 
     InvoiceLine Line(int slot) const;  // slot 0..6
+    // The same texts without a copy, valid while the record lives: for scans of the whole
+    // store, where building strings would cost more than the scan.
+    std::string_view ClientView() const;
+    std::string_view LineDescriptionView(int slot) const;  // slot 0..6
     void SetLine(int slot, const InvoiceLine& line);
 
     double InvoiceTotal() const;
@@ -86,6 +90,7 @@ class InvoiceRecord {
     std::int32_t ReadInt32(std::size_t offset) const;
     void WriteInt32(std::size_t offset, std::int32_t v);
     std::string ReadShortString(std::size_t offset, std::size_t capacity) const;
+    std::string_view ShortStringView(std::size_t offset, std::size_t capacity) const;
     void WriteShortString(std::size_t offset, std::size_t capacity, std::string_view text);
     double ReadReal48(std::size_t offset) const;
     void WriteReal48(std::size_t offset, double v);

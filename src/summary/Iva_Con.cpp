@@ -271,6 +271,7 @@ void TfrmCon::SyncCombo(QComboBox* combo, const FilterChoices& choices, int sele
 }
 
 void TfrmCon::SyncFilterCombos(bool appendOnly) {
+    if (m_combosPending) return;
     for (int k = 0; k < kFilterKindCount; ++k) {
         const FilterChoices& f = m_summary.Filter(static_cast<FilterKind>(k));
         SyncCombo(m_lists[k][0], f, f.From(), appendOnly);
@@ -295,6 +296,7 @@ void TfrmCon::UpdateTypeGroup() {
 }
 
 void TfrmCon::UpdateFiltraState() {
+    if (m_combosPending) return;
     sbFiltra->setEnabled(m_summary.CanFilter(m_kind));
 }
 
@@ -312,6 +314,11 @@ void TfrmCon::LayoutColumns() {
 }
 
 void TfrmCon::showEvent(QShowEvent* event) {
+    if (m_combosPending) {
+        const HourglassCursor wait;
+        m_combosPending = false;
+        SyncFilterCombos();
+    }
     UpdateTypeGroup();
     QDialog::showEvent(event);
     LayoutColumns();

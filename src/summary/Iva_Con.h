@@ -86,6 +86,9 @@ class TfrmCon : public QDialog {
     FilterKind m_kind = FilterKind::Number;
     QString m_lastPath;  // the file as chosen, offered by the next dialog
     bool m_printing = false;
+    // The filter combos are filled when the window is first shown: with a large store that is
+    // the costly part of making the window, and nobody sees them before.
+    bool m_combosPending = true;
 
     QWidget* pnlCbs = nullptr;
     std::array<QWidget*, kFilterKindCount> m_panels{};  // pnlFat, pnlDat, pnlCli, pnlArt

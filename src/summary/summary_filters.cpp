@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t kArticleDescriptionShown = 15;
 constexpr std::size_t kShortStringMax = 255;
 constexpr std::size_t kClientCompared = 30;
+// Day numbers up to the year 9999; others (damaged records) are looked up by their text.
+constexpr std::int32_t kMaxTrackedDay = 3652060;
 
 const char* const kColumnTitles[kSummaryColumns] = {"Numero",   "Fattura", "Data",    "Cliente",
                                                     "Articolo", "Totale",  "Acconto", "Netto"};
@@ -111,7 +113,7 @@ std::string FileNamePart(const std::string& path) {
 SummaryState::SummaryState(const std::vector<InvoiceRecord>* store)
     : m_store(store), m_grid(kSummaryColumns, 1) {
     for (int col = 0; col < kSummaryColumns; ++col) m_grid.SetCell(col, 0, kColumnTitles[col]);
-    if (!m_store->empty()) FillFilterLists(*m_store);
+    m_filtersPending = !m_store->empty();
     ResetSummaryStatus();
 }
 
@@ -119,27 +121,64 @@ const std::vector<InvoiceRecord>& SummaryState::Source() const {
     return m_sourceIsFile ? m_loaded : *m_store;
 }
 
+void SummaryState::EnsureFilterLists() const {
+    if (m_filtersPending) MakeFilterLists(Source());
+}
+
 void SummaryState::FillFilterLists(const std::vector<InvoiceRecord>& source) {
+    MakeFilterLists(source);
+}
+
+void SummaryState::MakeFilterLists(const std::vector<InvoiceRecord>& source) const {
+    m_filtersPending = false;
     for (int k = 0; k < kFilterKindCount; ++k) {
         m_filters[k].Clear();
         m_offered[k].clear();
         m_filters[k].BeginBulk();
     }
-    for (const InvoiceRecord& record : source) AddInvoiceToFilters(record);
+    m_offeredDays.clear();
+    for (const InvoiceRecord& record : source) AddToFilterLists(record);
     for (FilterChoices& f : m_filters) f.EndBulk();
 }
 
 void SummaryState::AddInvoiceToFilters(const InvoiceRecord& record) {
-    auto offerOnce = [this](FilterKind kind, const std::string& text) {
-        if (m_offered[static_cast<int>(kind)].insert(UpperCaseAZ(text)).second)
-            Filter(kind).Add(text);
-    };
-    Filter(FilterKind::Number).Add(record.Number());
-    offerOnce(FilterKind::Date, DayNumberToText(record.DayNumber()));
-    const std::string client = record.Client();
-    if (!client.empty()) offerOnce(FilterKind::Client, client);
-    for (const InvoiceLine& line : LinesInUse(record))
-        offerOnce(FilterKind::Article, line.Description);
+    if (m_filtersPending) return;
+    AddToFilterLists(record);
+}
+
+void SummaryState::OfferOnce(FilterKind kind, std::string_view text) const {
+    // Folded in a buffer on the stack: a text is copied only the first time it is met.
+    char folded[256];
+    const std::size_t n = std::min(text.size(), sizeof folded);
+    for (std::size_t i = 0; i < n; ++i) folded[i] = UpperCaseAZ(text[i]);
+    const std::string_view key(folded, n);
+    OfferedTexts& offered = m_offered[static_cast<int>(kind)];
+    if (offered.find(key) != offered.end()) return;
+    offered.emplace(key);
+    m_filters[static_cast<int>(kind)].Add(std::string(text));
+}
+
+void SummaryState::AddToFilterLists(const InvoiceRecord& record) const {
+    m_filters[static_cast<int>(FilterKind::Number)].Add(record.Number());
+    // Dates are offered by their text; the day number spares formatting a date seen before.
+    const std::int32_t day = record.DayNumber();
+    const bool dayIndexable = day >= 0 && day < kMaxTrackedDay;
+    const auto slot = static_cast<std::size_t>(day);
+    if (!dayIndexable || slot >= m_offeredDays.size() || !m_offeredDays[slot]) {
+        if (dayIndexable) {
+            if (slot >= m_offeredDays.size()) m_offeredDays.resize(slot + 1, false);
+            m_offeredDays[slot] = true;
+        }
+        OfferOnce(FilterKind::Date, DayNumberToText(day));
+    }
+    const std::string_view client = record.ClientView();
+    if (!client.empty()) OfferOnce(FilterKind::Client, client);
+    // The lines in use: those before the first with an empty description.
+    for (int slotIndex = 0; slotIndex < kInvoiceLineSlots; ++slotIndex) {
+        const std::string_view description = record.LineDescriptionView(slotIndex);
+        if (description.empty()) break;
+        OfferOnce(FilterKind::Article, description);
+    }
 }
 
 void SummaryState::FillSummaryRow(int row, const InvoiceRecord& record) {
@@ -261,7 +300,8 @@ void SummaryState::StoreReplaced() {
     if (m_sourceIsFile) return;  // the opened file's records and filters are untouched
     ClearList();
     UpdateSummaryStatus();
-    FillFilterLists(*m_store);
+    for (FilterChoices& f : m_filters) f.Clear();
+    m_filtersPending = !m_store->empty();
 }
 
 void SummaryState::LoadSummary(std::string path, std::vector<InvoiceRecord> records) {

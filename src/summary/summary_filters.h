@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -95,13 +96,24 @@ class SummaryState {
     // After a save: the name as entered; the source stays what it was.
     void SetSummaryFileName(std::string path) { m_fileName = std::move(path); }
 
-    FilterChoices& Filter(FilterKind kind) { return m_filters[static_cast<int>(kind)]; }
-    const FilterChoices& Filter(FilterKind kind) const { return m_filters[static_cast<int>(kind)]; }
+    // The store's filter lists are made on first use, so a large store costs nothing until
+    // the lists are wanted (the summary window shows them).
+    FilterChoices& Filter(FilterKind kind) {
+        EnsureFilterLists();
+        return m_filters[static_cast<int>(kind)];
+    }
+    const FilterChoices& Filter(FilterKind kind) const {
+        EnsureFilterLists();
+        return m_filters[static_cast<int>(kind)];
+    }
+    bool FilterListsPending() const { return m_filtersPending; }
     TextGrid& Grid() { return m_grid; }
     const TextGrid& Grid() const { return m_grid; }
     const std::array<std::string, kSummaryStatusSections>& Status() const { return m_status; }
 
     void FillFilterLists(const std::vector<InvoiceRecord>& source);
+    // record: one just appended to the source. While the lists are still to be made it is
+    // left to them.
     void AddInvoiceToFilters(const InvoiceRecord& record);
     void FillSummaryRow(int row, const InvoiceRecord& record);
     void UpdateSummaryStatus();
@@ -122,6 +134,19 @@ class SummaryState {
     bool SaveEnabled() const { return !m_entries.empty(); }
 
   private:
+    // Texts folded to upper case (A to Z) and hashed without building a string per lookup.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using OfferedTexts = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
+    void EnsureFilterLists() const;
+    void MakeFilterLists(const std::vector<InvoiceRecord>& source) const;
+    void AddToFilterLists(const InvoiceRecord& record) const;
+    void OfferOnce(FilterKind kind, std::string_view text) const;
     void ClearList();
     void AppendEntry(std::size_t sourcePos, int& nextRow);
     std::vector<std::size_t> Matches(FilterKind kind) const;
@@ -133,10 +158,13 @@ class SummaryState {
     std::vector<bool> m_listed;  // by source position
     std::string m_fileName;
 
-    std::array<FilterChoices, kFilterKindCount> m_filters{
+    // Made on first use, hence mutable: reading them the first time fills them.
+    mutable bool m_filtersPending = false;
+    mutable std::array<FilterChoices, kFilterKindCount> m_filters{
         FilterChoices(false), FilterChoices(false), FilterChoices(true), FilterChoices(true)};
     // Texts already offered, in upper case (A to Z), for the kinds that offer a text once.
-    std::array<std::unordered_set<std::string>, kFilterKindCount> m_offered;
+    mutable std::array<OfferedTexts, kFilterKindCount> m_offered;
+    mutable std::vector<bool> m_offeredDays;  // by day number: most invoices repeat a date
 
     TextGrid m_grid;
     std::array<std::string, kSummaryStatusSections> m_status;

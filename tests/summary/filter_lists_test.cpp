@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/dates.h"
+#include "summary/summary_filters.h"
+#include "summary_test_records.h"
+
+// The store's filter lists are made on first use. Whatever happens before that use (invoices
+// registered, the store read again), the lists must come out as if they had been made at
+// once and kept up since.
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+InvoiceRecord WithDay(InvoiceRecord r, std::int32_t day) {
+    r.SetDayNumber(day);
+    return r;
+}
+
+// Dates repeated and damaged (every out-of-range day number reads as the same empty text),
+// clients in two letter cases and missing, articles repeated, and a line after the first
+// empty description that does not count.
+std::vector<InvoiceRecord> MixedStore() {
+    InvoiceRecord gap = MakeRecord(4, "F4", "02-03-2024", "NERI", {{"1", "Carta"}}, 1);
+    gap.SetLine(2, InvoiceLine{"X", "1", "Dopo il vuoto"});
+    return {
+        MakeRecord(1, "F1", "01-03-2024", "Neri", {{"1", "penne"}, {"2", "Carta"}}, 1),
+        WithDay(MakeRecord(2, "F2", "01-03-2024", "", {{"1", "carta"}}, 1), 0),
+        MakeRecord(3, "F3", "01-03-2024", "Bianchi", {{"1", "Zeta"}}, 1),
+        WithDay(MakeRecord(5, "F5", "01-03-2024", "neri", {}, 1), 5000000),
+        gap,
+        WithDay(MakeRecord(6, "F6", "01-03-2024", "Bianchi", {{"1", "PENNE"}}, 1), -3),
+    };
+}
+
+struct Lists {
+    Texts numbers, dates, clients, articles;
+    bool operator==(const Lists&) const = default;
+};
+
+Lists ListsOf(const SummaryState& s) {
+    return {s.Filter(FilterKind::Number).Items(), s.Filter(FilterKind::Date).Items(),
+            s.Filter(FilterKind::Client).Items(), s.Filter(FilterKind::Article).Items()};
+}
+
+}  // namespace
+
+TEST(SummaryFilterLists, MadeOnFirstUseAsIfMadeAtOnce) {
+    ASSERT_EQ(DayNumberToText(0), "");
+    ASSERT_EQ(DayNumberToText(5000000), "");
+    ASSERT_EQ(DayNumberToText(-3), "");
+    const Lists expected{{"F1", "F2", "F3", "F5", "F4", "F6"},
+                         {"01-03-2024", "", "02-03-2024"},
+                         {"Bianchi", "Neri"},
+                         {"Carta", "penne", "Zeta"}};
+
+    std::vector<InvoiceRecord> store = MixedStore();
+    SummaryState untouched(&store);
+    EXPECT_TRUE(untouched.FilterListsPending());
+    EXPECT_EQ(ListsOf(untouched), expected);
+    EXPECT_FALSE(untouched.FilterListsPending());
+}
+
+TEST(SummaryFilterLists, InvoicesRegisteredBeforeFirstUseAreOfferedOnce) {
+    std::vector<InvoiceRecord> store = MixedStore();
+    store.reserve(store.size() + 2);  // registration appends while the summary holds the store
+    SummaryState later(&store);
+    SummaryState early(&store);
+    (void)early.Filter(FilterKind::Number);  // made before the registrations
+
+    for (const InvoiceRecord& r :
+         {MakeRecord(7, "F7", "03-03-2024", "Verdi", {{"1", "carta"}, {"1", "Righello"}}, 1),
+          MakeRecord(8, "F8", "01-03-2024", "VERDI", {{"1", "righello"}}, 1)}) {
+        store.push_back(r);
+        later.AddInvoiceToFilters(store.back());
+        early.AddInvoiceToFilters(store.back());
+    }
+    const Lists expected{{"F1", "F2", "F3", "F5", "F4", "F6", "F7", "F8"},
+                         {"01-03-2024", "", "02-03-2024", "03-03-2024"},
+                         {"Bianchi", "Neri", "Verdi"},
+                         {"Carta", "penne", "Righello", "Zeta"}};
+    EXPECT_EQ(ListsOf(later), expected);
+    EXPECT_EQ(ListsOf(early), expected);
+}
+
+TEST(SummaryFilterLists, AStoreReadAgainIsListedAfreshOnNextUse) {
+    std::vector<InvoiceRecord> store = MixedStore();
+    SummaryState s(&store);
+    s.Filter(FilterKind::Client).SelectFrom(1);
+    store = {MakeRecord(1, "G1", "05-05-2025", "Rossi", {{"1", "Vite"}}, 1)};
+    s.StoreReplaced();
+    EXPECT_EQ(ListsOf(s), (Lists{{"G1"}, {"05-05-2025"}, {"Rossi"}, {"Vite"}}));
+    EXPECT_EQ(s.Filter(FilterKind::Client).From(), -1);
+
+    store.clear();
+    s.StoreReplaced();
+    EXPECT_EQ(ListsOf(s), Lists{});
+}
