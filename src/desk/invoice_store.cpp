@@ -1,5 +1,6 @@
 #include "desk/invoice_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@ struct FileCloser {
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr std::size_t kRegistrationsRoom = 1024;
+constexpr std::size_t kRecordsPerRead = 512;  // about 220 kB, stays in the cache
 
 InvoiceFileResult Failure(const std::string& fileName, const char* message) {
     return InvoiceFileResult{false, fileName, message};
@@ -40,19 +42,25 @@ InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& 
     FileHandle file(std::fopen(name.c_str(), "rb"));
     if (!file) return Failure(name, kReadErrorMessage);
 
-    // Read straight into the records: one copy, no per-record work. The spare room spares the
-    // first registrations after a load from moving the whole store.
+    // Read through a small block of records appended to room reserved once: resizing the
+    // whole store first would write every byte twice, zeros and then the file. The spare room
+    // spares the first registrations after a load from moving the whole store.
     const std::size_t count = static_cast<std::size_t>(size) / kInvoiceRecordSize;
     std::vector<InvoiceRecord> records;
     records.reserve(count + kRegistrationsRoom);
-    records.resize(count);
-    const std::size_t got = records.empty() ? 0
-                                            : std::fread(records.data(), kInvoiceRecordSize,
-                                                         records.size(), file.get());
+    std::vector<InvoiceRecord> block(std::min(count, kRecordsPerRead));
+    std::size_t got = 0;
+    while (got < count) {
+        const std::size_t want = std::min(block.size(), count - got);
+        const std::size_t n = std::fread(block.data(), kInvoiceRecordSize, want, file.get());
+        records.insert(records.end(), block.begin(),
+                       block.begin() + static_cast<std::ptrdiff_t>(n));
+        got += n;
+        if (n < want) break;
+    }
     const bool failed = std::ferror(file.get()) != 0;
     // A file that shrank meanwhile simply has fewer records; a read error keeps the whole
     // records read before it.
-    records.resize(got);
     store.Replace(std::move(records));
     if (failed) return Failure(name, kReadErrorMessage);
     invoicesChanged = false;

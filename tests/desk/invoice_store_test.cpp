@@ -178,6 +178,8 @@ TEST(InvoiceRecord, LengthBytesBeyondCapacityAreClamped) {
     EXPECT_EQ(r.Number(), std::string(13, 'x'));
     EXPECT_EQ(r.Client(), std::string(30, 'x'));
     EXPECT_EQ(r.Line(6).Description, std::string(30, 'x'));
+    EXPECT_EQ(r.ClientView(), std::string(30, 'x'));
+    EXPECT_EQ(r.LineDescriptionView(6), std::string(30, 'x'));
 }
 
 TEST(InvoiceStoreFile, LoadsWholeRecordsAndIgnoresATrailingPiece) {
@@ -185,7 +187,11 @@ TEST(InvoiceStoreFile, LoadsWholeRecordsAndIgnoresATrailingPiece) {
         std::size_t fileSize;
         std::size_t records;
     };
-    const Case cases[] = {{0, 0}, {441, 0}, {442, 1}, {884, 2}, {900, 2}};
+    // The last ones span several blocks of the reader, ending on a block, past one, and with
+    // a trailing piece.
+    const Case cases[] = {{0, 0},           {441, 0},         {442, 1},
+                          {884, 2},         {900, 2},         {442 * 512, 512},
+                          {442 * 513, 513}, {442 * 1500 + 441, 1500}};
     for (const Case& c : cases) {
         TempFolder dir;
         std::mt19937 noise(1);
