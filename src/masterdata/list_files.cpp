@@ -75,8 +75,9 @@ std::vector<std::string> SplitListFileLines(std::string_view bytes) {
     std::vector<std::string> lines;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        std::size_t stop = bytes.find_first_of("\r\n", pos);
-        if (stop == std::string_view::npos) stop = bytes.size();
+        // A plain scan: find_first_of with a set calls memchr once per byte of the file.
+        std::size_t stop = pos;
+        while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n') ++stop;
         lines.emplace_back(bytes.substr(pos, std::min(stop - pos, kMaxLineLength)));
         pos = stop;
         if (pos == bytes.size()) break;

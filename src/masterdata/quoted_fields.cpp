@@ -19,7 +19,10 @@ bool SplitQuotedFields(std::string_view line, std::vector<std::string>& fields, 
         fields.clear();
         return false;
     }
-    fields.assign(static_cast<std::size_t>(high) + 1, std::string());
+    // Cleared rather than replaced: a caller splitting line after line keeps the fields'
+    // buffers instead of allocating them again for every line.
+    fields.resize(static_cast<std::size_t>(high) + 1);
+    for (std::string& field : fields) field.clear();
     std::string_view s = line.substr(0, kMaxLineLength);
     int commas = 0;
     for (int j = 0; j <= high; ++j) {

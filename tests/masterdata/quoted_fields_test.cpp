@@ -44,6 +44,26 @@ TEST(SplitQuotedFields, FollowsTheLineFormat) {
     }
 }
 
+TEST(SplitQuotedFields, OneVectorSplitsLineAfterLineWithNothingLeftOver) {
+    // Readers pass the same vector for every line of a file; a field the next line leaves
+    // empty (missing, unclosed) must not keep the text of the line before.
+    const SplitCase lines[] = {
+        {"nine full", R"("a1","b1","c1","d1","e1","f1","g1","h1","i1")", 8, true,
+         {"a1", "b1", "c1", "d1", "e1", "f1", "g1", "h1", "i1"}},
+        {"unclosed", R"("x","yyy,z)", 2, true, {"x", "", "z"}},
+        {"short", R"("p")", 5, false, {"p", "", "", "", "", ""}},
+        {"empty", "", 8, false, {"", "", "", "", "", "", "", "", ""}},
+        {"six full", R"("1","2","3","4","5","6")", 5, true, {"1", "2", "3", "4", "5", "6"}},
+        {"two", R"("q","r")", 1, true, {"q", "r"}},
+    };
+    Fields fields;
+    for (int round = 0; round < 2; ++round)
+        for (const SplitCase& c : lines) {
+            EXPECT_EQ(SplitQuotedFields(c.line, fields, c.high), c.ok) << c.name;
+            EXPECT_EQ(fields, c.fields) << c.name;
+        }
+}
+
 TEST(SplitQuotedFields, ReadsAtMostTheFirst255Characters) {
     // The second field's closing quote is the 256th character, so it is not seen.
     const std::string line = "\"a\",\"" + std::string(250, 'x') + "\"";
