@@ -23,12 +23,13 @@
 
 namespace {
 
-constexpr int kEntryRole = Qt::UserRole;  // the item's entry in the core lookup's table
 constexpr int kArticleListHeight = 96;
 constexpr QRect kClientListPlace{220, 0, 177, 67};
 
-// The list box shows the core list's texts in its order, each item carrying its entry. One
-// insertion of all texts keeps a long fill linear.
+// The list box shows the core list's texts in its order, and is refilled whenever that list
+// changes, so a row of the box is the same row of the core list and the items need not carry
+// their entries (setting one per item costs more than the whole fill). One insertion of all
+// texts keeps a long fill linear.
 void ShowInListBox(QListWidget* box, const LookupList& list) {
     box->setUpdatesEnabled(false);
     box->clear();
@@ -36,17 +37,16 @@ void ShowInListBox(QListWidget* box, const LookupList& list) {
     texts.reserve(static_cast<qsizetype>(list.Count()));
     for (const LookupItem& item : list.Items()) texts.append(FromAnsi(item.Text));
     box->addItems(texts);
-    for (int i = 0; i < box->count(); ++i)
-        box->item(i)->setData(kEntryRole, QVariant::fromValue<qulonglong>(
-                                              list.Item(static_cast<std::size_t>(i)).Entry));
     box->setUpdatesEnabled(true);
 }
 
 // The entry of the selected item, when there is one.
-std::optional<std::size_t> SelectedEntry(const QListWidget* box) {
+std::optional<std::size_t> SelectedEntry(const QListWidget* box, const LookupList& list) {
     const QList<QListWidgetItem*> selected = box->selectedItems();
     if (selected.isEmpty()) return std::nullopt;
-    return static_cast<std::size_t>(selected.first()->data(kEntryRole).toULongLong());
+    const int row = box->row(selected.first());
+    if (row < 0 || static_cast<std::size_t>(row) >= list.Count()) return std::nullopt;
+    return list.Item(static_cast<std::size_t>(row)).Entry;
 }
 
 void ReportUndecodedLines(const std::vector<LookupFillProblem>& problems) {
@@ -139,7 +139,8 @@ void TfrmIva::ShowClientLookup(const QLineEdit* field) {
 }
 
 void TfrmIva::PickArticleFromLookup(QListWidget* list) {
-    const std::optional<std::size_t> entry = SelectedEntry(list);
+    const std::optional<std::size_t> entry = SelectedEntry(
+        list, list == lstArtCod ? ArticleLookups.Codes() : ArticleLookups.Descriptions());
     const std::string* line =
         entry ? ArticleLineOf(m_state, ArticleLookups.Entry(*entry)) : nullptr;
     if (line) {
@@ -152,7 +153,7 @@ void TfrmIva::PickArticleFromLookup(QListWidget* list) {
 }
 
 void TfrmIva::PickClientFromLookup() {
-    const std::optional<std::size_t> entry = SelectedEntry(lstClienti);
+    const std::optional<std::size_t> entry = SelectedEntry(lstClienti, ClientLookups.Names());
     if (const std::string* line =
             entry ? ClientLineOf(m_state, ClientLookups.Entry(*entry)) : nullptr) {
         const ClientPick pick = PickClient(*line);

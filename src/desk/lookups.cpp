@@ -1,6 +1,7 @@
 #include "desk/lookups.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "common/ansi_text.h"
 #include "common/number_format.h"
@@ -42,8 +43,40 @@ const std::string* LineAt(const std::vector<std::string>& list, std::size_t inde
 }  // namespace
 
 void LookupList::Assign(std::vector<LookupItem> items) {
-    std::stable_sort(items.begin(), items.end(), ItemBefore{});
-    m_items = std::move(items);
+    // Each text is folded once into one buffer and the sort compares plain bytes (unsigned,
+    // shorter first, as CompareIgnoringCaseAZ does), first by the leading eight bytes as one
+    // number, which settles most comparisons without touching the texts. The position breaks
+    // ties, so equal texts keep their order.
+    std::size_t total = 0;
+    for (const LookupItem& item : items) total += item.Text.size();
+    std::string folded;
+    folded.reserve(total);
+    struct Keyed {
+        std::uint64_t Head;
+        std::string_view Key;
+        std::size_t At;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::size_t start = folded.size();
+        for (char c : items[i].Text) folded.push_back(UpperCaseAZ(c));
+        std::uint64_t head = 0;
+        for (std::size_t b = 0; b < 8; ++b) {
+            const std::size_t at = start + b;
+            head = (head << 8) | (at < folded.size() ? static_cast<unsigned char>(folded[at]) : 0u);
+        }
+        // The buffer was reserved whole, so the views stay valid while it grows.
+        keyed.push_back({head, std::string_view(folded).substr(start, items[i].Text.size()), i});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.Head != b.Head) return a.Head < b.Head;
+        const int order = a.Key.compare(b.Key);
+        return order != 0 ? order < 0 : a.At < b.At;
+    });
+    m_items.clear();
+    m_items.reserve(items.size());
+    for (const Keyed& k : keyed) m_items.push_back(std::move(items[k.At]));
 }
 
 std::size_t LookupList::Insert(std::string text, std::size_t entry) {

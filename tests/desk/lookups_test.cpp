@@ -1,10 +1,14 @@
 #include "desk/lookups.h"
 
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/ansi_text.h"
 #include "desk/invoice_model.h"
 #include "masterdata/quoted_fields.h"
 
@@ -42,6 +46,32 @@ TEST(LookupList, SortsIgnoringCaseAndKeepsEqualTextsInArrivalOrder) {
     EXPECT_EQ(zz, list.Count() - 1);
     EXPECT_TRUE(list.Contains("BULLONE"));
     EXPECT_FALSE(list.Contains("bullon"));
+}
+
+// Texts that share long beginnings, differ in case, hold bytes above 127 and zero bytes, and
+// repeat: the order must be CompareIgnoringCaseAZ's, equal texts in arrival order.
+TEST(LookupList, OrderMatchesTheCaseIgnoringComparisonOnAwkwardTexts) {
+    const std::string pieces[] = {"", "a", "A", "b", "\xE8", "\x80", std::string(1, '\0'), "z",
+                                  "VITE INOX ", "vite inox "};
+    std::mt19937 random(7);
+    std::vector<LookupItem> items;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        std::string text;
+        const std::size_t parts = random() % 4;
+        for (std::size_t p = 0; p < parts; ++p) text += pieces[random() % std::size(pieces)];
+        items.push_back({text, i});
+    }
+    std::vector<LookupItem> expected = items;
+    std::stable_sort(expected.begin(), expected.end(), [](const LookupItem& a, const LookupItem& b) {
+        return CompareIgnoringCaseAZ(a.Text, b.Text) < 0;
+    });
+    LookupList list;
+    list.Assign(items);
+    ASSERT_EQ(list.Count(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(list.Item(i).Text, expected[i].Text) << i;
+        EXPECT_EQ(list.Item(i).Entry, expected[i].Entry) << i;
+    }
 }
 
 TEST(ArticleLookup, FillsBothListsWithOneEntryPerArticleAndReportsBadLines) {
