@@ -345,6 +345,21 @@ void ListGridWindow::RefreshShape() {
 }
 
 void ListGridWindow::FillGrid() {
+    if (m_firstShow) {
+        m_gridPending = true;
+        return;
+    }
+    FillGridNow();
+}
+
+void ListGridWindow::EnsureGridFilled() {
+    if (!m_gridPending) return;
+    m_gridPending = false;
+    FillGridNow();
+}
+
+void ListGridWindow::FillGridNow() {
+    m_gridPending = false;
     HourglassCursor hourglass;
     m_view->setUpdatesEnabled(false);
     m_grid.FillGrid(List(), Today());
@@ -367,6 +382,7 @@ void ListGridWindow::ShowStatus(int section, const QString& text) {
 }
 
 void ListGridWindow::showEvent(QShowEvent* event) {
+    EnsureGridFilled();
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
     if (m_firstShow) {

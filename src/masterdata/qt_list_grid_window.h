@@ -50,12 +50,17 @@ class ListGridWindow : public QDialog {
 
     ~ListGridWindow() override;
 
-    ListGrid& Grid() { return m_grid; }
+    ListGrid& Grid() {
+        EnsureGridFilled();
+        return m_grid;
+    }
     QTableView* GridView() const { return m_view; }
     QString StatusSection(int section) const;
     QAction* SortAction(int tag) const;
 
     // Grid from list and back, for the OK button and for whoever reread the list file.
+    // Before the window is first shown the fill waits for that showing (or for Grid()):
+    // a long list would otherwise cost the program's start-up for a window nobody has opened.
     void FillGrid();
     void StoreGrid();
 
@@ -97,6 +102,8 @@ class ListGridWindow : public QDialog {
     void BuildMenu(const QString& title, const std::vector<SortItem>& items);
 
     void FormShow();
+    void EnsureGridFilled();
+    void FillGridNow();
     void bbOkClick();
     void bbAnnClick();
     void sbCodClick();
@@ -123,4 +130,5 @@ class ListGridWindow : public QDialog {
     QAction* miCop = nullptr;
     int m_checkedSort = -1;  // the tag of the checked sort item
     bool m_firstShow = true;
+    bool m_gridPending = false;  // FillGrid asked for before the first showing
 };
