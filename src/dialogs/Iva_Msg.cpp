@@ -272,6 +272,9 @@ void TfrmMsg::RereadStep() {
                                                      m_state.Unsaved.InvoicesChanged);
         if (!r.ok) ShowFileError("Zenfa", r.fileName, r.message.c_str());
         if (m_state.Refresh.InvoiceStoreReread) m_state.Refresh.InvoiceStoreReread();
+        // The proposed number counts the store: left as it was, the next invoice registered
+        // would carry a number that its place in the file does not match.
+        if (TfrmIva* iva = m_state.Windows.Iva) iva->SetNextInvoiceNumber();
     }
     if (c.RereadArticles) {
         ShowListMessages(LoadArticleList(m_state));

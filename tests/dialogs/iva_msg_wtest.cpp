@@ -1,11 +1,15 @@
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 
+#include "Iva_Program.h"
 #include "common/atomic_file.h"
+#include "desk/Iva_Main.h"
 #include "desk/program_state.h"
 #include "dialogs/Iva_Msg.h"
 #include "dialogs/dialoghi.h"
@@ -15,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class IvaMsgTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_dir = fs::temp_directory_path() / ("zenfa_msg_" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
@@ -56,7 +60,8 @@ TEST_F(IvaMsgTest, NothingChangedLeavesWithoutWriting) {
     EXPECT_EQ(m_frm->windowTitle(), "Zenfa: Uscita");
     EXPECT_EQ(m_frm->bbEsci->text(), "&Esci");
     EXPECT_FALSE(m_frm->bbSalva->isEnabled());
-    for (QCheckBox* b : {m_frm->cbS_I, m_frm->cbS_F, m_frm->cbS_C, m_frm->cbS_A}) EXPECT_FALSE(b->isChecked());
+    for (QCheckBox* b : {m_frm->cbS_I, m_frm->cbS_F, m_frm->cbS_C, m_frm->cbS_A})
+        EXPECT_FALSE(b->isChecked());
     m_frm->bbEsci->click();
     EXPECT_TRUE(m_ended);
     EXPECT_TRUE(fs::is_empty(m_dir));
@@ -129,8 +134,10 @@ TEST_F(IvaMsgTest, SavesClientsBeforeArticlesDroppingMarked) {
     ShowExit();
     m_frm->cbC_A->click();  // keep the marked articles
     m_frm->bbEsci->click();
-    EXPECT_EQ(Read("CLIENTI.TXT"), std::string(R"("C1","","","Rossi","","","","01-01-2000","0")") + "\r\n");
-    EXPECT_EQ(Read("ARTICOLI.TXT"), std::string(R"("A1","Carta","1.5","22","01-01-2000","-1")") + "\r\n");
+    EXPECT_EQ(Read("CLIENTI.TXT"),
+              std::string(R"("C1","","","Rossi","","","","01-01-2000","0")") + "\r\n");
+    EXPECT_EQ(Read("ARTICOLI.TXT"),
+              std::string(R"("A1","Carta","1.5","22","01-01-2000","-1")") + "\r\n");
     EXPECT_FALSE(m_state.Unsaved.ClientsChanged);
     EXPECT_FALSE(m_state.Unsaved.ArticlesChanged);
 }
@@ -163,6 +170,30 @@ TEST_F(IvaMsgTest, FailedWriteIsReportedAndTheRestGoesOn) {
     EXPECT_TRUE(m_state.Unsaved.InvoicesChanged);
     EXPECT_FALSE(Read("CLIENTI.TXT").empty());
     EXPECT_TRUE(m_ended);
+}
+
+TEST(IvaMsgReread, TheProposedNumberFollowsTheInvoicesRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString() + "/";
+    std::ofstream(folder + "ALIQUOTE.TXT") << "20\r\n";
+    SetDialogResponder([](const DialogCall&) { return 1; });
+    ZenfaProgram program(folder);
+    program.Iva().Today = [] { return CivilDate{2024, 3, 15}; };
+    program.Show();
+    EXPECT_EQ(program.Iva().edF_Num->text(), "00001/03");
+
+    // Meanwhile fatture.dat came to hold two invoices; reading it again moves the number on.
+    const std::vector<InvoiceRecord> two(2);
+    ASSERT_TRUE(WriteFileAtomically(folder + "fatture.dat", BytesOfRecords(two)));
+    TfrmMsg& msg = program.Msg();
+    msg.Tag = 0;
+    msg.show();
+    msg.cbR_F->click();
+    msg.bbSalva->click();
+    EXPECT_EQ(program.State().Invoices.Count(), 2u);
+    EXPECT_EQ(program.Iva().edF_Num->text(), "00003/03");
+    SetDialogResponder(nullptr);
 }
 
 }  // namespace
