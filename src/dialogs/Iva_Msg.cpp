@@ -186,7 +186,7 @@ void TfrmMsg::ShowInformation() {
     lblFat->setText(QString::number(m_state.Invoices.Count()));
     lblArt->setText(QString::number(m_state.ArticleList.size()));
     lblCli->setText(QString::number(m_state.ClientList.size()));
-    const SystemFigures figures = ReadSystemFigures();
+    const SystemFigures figures = ReadFigures ? ReadFigures() : ReadSystemFigures();
     lblMem->setText(FromAnsi(FormatMegabytes(figures.FreeMemoryBytes)));
     wgGdi->setValue(figures.FreeFileHandlesPercent);
     wgUse->setValue(figures.FreeTasksPercent);

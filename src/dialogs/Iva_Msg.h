@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "dialogs/exit_panel.h"
+#include "dialogs/system_figures.h"
 
 struct ProgramState;
 class QCheckBox;
@@ -25,6 +26,8 @@ class TfrmMsg : public QDialog {
 
     // How the program ends; tests replace it to see that it would.
     std::function<void()> EndProgram;
+    // What the information panel shows of the machine; tests give fixed figures.
+    std::function<SystemFigures()> ReadFigures = ReadSystemFigures;
 
     QWidget* pnlInf = nullptr;
     QLabel* lblPrg = nullptr;

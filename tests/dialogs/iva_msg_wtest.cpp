@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -142,20 +143,32 @@ TEST_F(IvaMsgTest, SavesClientsBeforeArticlesDroppingMarked) {
     EXPECT_FALSE(m_state.Unsaved.ArticlesChanged);
 }
 
-TEST_F(IvaMsgTest, InformationShowsTheCounts) {
+TEST_F(IvaMsgTest, InformationShowsTheCountsAndTheFiguresOfEachShowing) {
     for (int i = 0; i < 12; ++i) m_state.Invoices.Append(InvoiceRecord{});
     m_state.ArticleList.assign(40, "x");
     m_state.ClientList.assign(25, "y");
-    m_frm->Tag = 1;
-    m_frm->show();
-    EXPECT_EQ(m_frm->windowTitle(), "Zenfa: Informazioni");
-    EXPECT_TRUE(m_frm->pnlInf->isVisible());
-    EXPECT_FALSE(m_frm->pnlEsc->isVisible());
-    EXPECT_EQ(m_frm->lblFat->text(), "12");
-    EXPECT_EQ(m_frm->lblArt->text(), "40");
-    EXPECT_EQ(m_frm->lblCli->text(), "25");
-    EXPECT_TRUE(m_frm->lblMem->text().endsWith(" Mb"));
-    EXPECT_TRUE(m_frm->lblRis->text().endsWith("% "));
+    const struct {
+        SystemFigures figures;
+        const char *memory, *resources;
+    } cases[] = {{{3145728, 72, 65}, "3 Mb", "72% 65% "},
+                 {{3670016, 100, 0}, "3.5 Mb", "100% 0% "}};
+    for (const auto& c : cases) {
+        m_frm->ReadFigures = [&] { return c.figures; };
+        m_frm->Tag = 1;
+        m_frm->show();
+        EXPECT_EQ(m_frm->windowTitle(), "Zenfa: Informazioni");
+        EXPECT_TRUE(m_frm->pnlInf->isVisible());
+        EXPECT_FALSE(m_frm->pnlEsc->isVisible());
+        EXPECT_EQ(m_frm->lblFat->text(), "12");
+        EXPECT_EQ(m_frm->lblArt->text(), "40");
+        EXPECT_EQ(m_frm->lblCli->text(), "25");
+        EXPECT_EQ(m_frm->lblMem->text(), c.memory);
+        EXPECT_EQ(m_frm->lblRis->text(), c.resources);
+        EXPECT_EQ(m_frm->wgGdi->value(), c.figures.FreeFileHandlesPercent);
+        EXPECT_EQ(m_frm->wgUse->value(), c.figures.FreeTasksPercent);
+        m_frm->bbInfOK->click();
+        EXPECT_FALSE(m_frm->isVisible());
+    }
 }
 
 TEST_F(IvaMsgTest, FailedWriteIsReportedAndTheRestGoesOn) {
