@@ -6,6 +6,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -40,6 +43,22 @@ QLabel* AddLabel(QWidget* parent, const QString& text, int left, int top, int wi
     return label;
 }
 
+// The program has no icon file: a sheet with its lines of figures, as an invoice looks.
+QPixmap ProgramIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.setBrush(Qt::white);
+    p.drawPolygon(
+        QPolygon({QPoint(5, 1), QPoint(21, 1), QPoint(27, 7), QPoint(27, 30), QPoint(5, 30)}));
+    p.drawPolyline(QPolygon({QPoint(21, 1), QPoint(21, 7), QPoint(27, 7)}));
+    p.setPen(QColor(0x00, 0x00, 0x80));
+    for (int y = 11; y <= 23; y += 4) p.drawLine(9, y, 23, y);
+    p.fillRect(15, 25, 9, 3, QColor(0x00, 0x80, 0x00));
+    return pixmap;
+}
+
 void ShowListMessages(const std::vector<ListFileMessage>& messages) {
     for (const auto& m : messages)
         ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading), FromAnsi(m.Message),
@@ -71,7 +90,9 @@ void TfrmMsg::BuildInformationPanel() {
     pnlInf->setGeometry(0, 0, kWidth, kHeight);
 
     auto* icon = new QLabel(pnlInf);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    icon->setPixmap(QApplication::windowIcon().isNull()
+                        ? ProgramIcon()
+                        : QApplication::windowIcon().pixmap(32, 32));
     icon->setGeometry(16, 12, 32, 32);
     lblPrg = new QLabel("Zenfa", pnlInf);
     QFont big("Times New Roman");
