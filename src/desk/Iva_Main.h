@@ -182,7 +182,8 @@ class TfrmIva : public QWidget {
     void edF_AccChange();
 
     // Lookup lists (Iva_Main_lookups.cpp). The core lists hold the entries; the list boxes
-    // show them in the same order.
+    // show them in the same order. A box takes its texts when it is shown: filling tens of
+    // thousands of items into three hidden boxes would be most of a large start-up.
     ArticleLookup ArticleLookups;  // lstArtCod and lstArtDes
     ClientLookup ClientLookups;    // lstClienti
     void FillArticleLookup();
@@ -193,6 +194,9 @@ class TfrmIva : public QWidget {
     void ShowClientLookup(const QLineEdit* field);
     void PickArticleFromLookup(QListWidget* list);
     void PickClientFromLookup();
+    const LookupList& CoreListOf(const QListWidget* box) const;
+    void ListBoxFollows(QListWidget* box);  // refilled now if shown, else when next shown
+    void FillStaleListBox(QListWidget* box);
     int LookupTargetRow() const { return m_lookupRow; }
 
     // Numbering and registration (Iva_Main_register.cpp).
@@ -259,4 +263,5 @@ class TfrmIva : public QWidget {
     QPoint m_dragStart;
     int m_pressedKey = 0;  // a key release counts only after its press reached this window
     int m_lookupRow = 1;   // the sgDes row the article lists were last opened for
+    QList<QListWidget*> m_staleListBoxes;  // boxes whose core list changed since they were filled
 };

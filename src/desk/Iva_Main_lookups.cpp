@@ -86,8 +86,8 @@ void TfrmIva::FillArticleLookup() {
     {
         HourglassCursor wait;
         problems = ArticleLookups.Fill(m_state.ArticleList, m_state.NewArticleLines);
-        ShowInListBox(lstArtCod, ArticleLookups.Codes());
-        ShowInListBox(lstArtDes, ArticleLookups.Descriptions());
+        ListBoxFollows(lstArtCod);
+        ListBoxFollows(lstArtDes);
     }
     ReportUndecodedLines(problems);
 }
@@ -97,15 +97,34 @@ void TfrmIva::FillClientLookup() {
     {
         HourglassCursor wait;
         problems = ClientLookups.Fill(m_state.ClientList, m_state.NewClientLines);
-        ShowInListBox(lstClienti, ClientLookups.Names());
+        ListBoxFollows(lstClienti);
     }
     ReportUndecodedLines(problems);
 }
 
 void TfrmIva::ShowLookupLists() {
-    ShowInListBox(lstArtCod, ArticleLookups.Codes());
-    ShowInListBox(lstArtDes, ArticleLookups.Descriptions());
-    ShowInListBox(lstClienti, ClientLookups.Names());
+    for (QListWidget* box : {lstArtCod, lstArtDes, lstClienti}) ListBoxFollows(box);
+}
+
+const LookupList& TfrmIva::CoreListOf(const QListWidget* box) const {
+    if (box == lstArtCod) return ArticleLookups.Codes();
+    if (box == lstArtDes) return ArticleLookups.Descriptions();
+    return ClientLookups.Names();
+}
+
+void TfrmIva::ListBoxFollows(QListWidget* box) {
+    if (box->isVisible()) {
+        m_staleListBoxes.removeAll(box);
+        ShowInListBox(box, CoreListOf(box));
+    } else if (!m_staleListBoxes.contains(box)) {
+        m_staleListBoxes.append(box);
+    }
+}
+
+void TfrmIva::FillStaleListBox(QListWidget* box) {
+    if (!m_staleListBoxes.removeAll(box)) return;
+    const HourglassCursor wait;
+    ShowInListBox(box, CoreListOf(box));
 }
 
 void TfrmIva::ShowArticleLookup(int col, int row) {
@@ -129,7 +148,7 @@ void TfrmIva::ShowArticleLookup(int col, int row) {
 }
 
 void TfrmIva::ShowClientLookup(const QLineEdit* field) {
-    if (lstClienti->count() == 0) return;
+    if (ClientLookups.Names().Count() == 0) return;
     const int top =
         field == edC_Piv ? edC_Piv->y() + edC_Piv->height() : pnlCli->y() + pnlCli->height() - 1;
     lstClienti->move(lstClienti->x(), top);
@@ -176,6 +195,11 @@ bool TfrmIva::IsClientLookupField(const QObject* object) const {
 bool TfrmIva::LookupEvent(QObject* watched, QEvent* event) {
     if (!sgDes) return false;  // the window is being taken down
     switch (event->type()) {
+        case QEvent::Show:
+            // However a box comes to be shown, it shows the core list's texts by then.
+            for (QListWidget* box : {lstArtCod, lstArtDes, lstClienti})
+                if (watched == box) FillStaleListBox(box);
+            return false;
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (!IsCtrlEnter(key)) return false;
@@ -221,7 +245,7 @@ bool TfrmIva::LookupEvent(QObject* watched, QEvent* event) {
                 return true;
             }
             if (right && IsWithin(sgDes->viewport(), watched)) {
-                if (lstArtCod->count() == 0) return true;
+                if (ArticleLookups.Codes().Count() == 0) return true;
                 lstArtCod->hide();
                 lstArtDes->hide();
                 const QPoint at =

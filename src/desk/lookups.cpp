@@ -43,6 +43,13 @@ const std::string* LineAt(const std::vector<std::string>& list, std::size_t inde
 }  // namespace
 
 void LookupList::Assign(std::vector<LookupItem> items) {
+    m_items = std::move(items);
+    m_sorted = m_items.empty();
+}
+
+void LookupList::Sort() const {
+    m_sorted = true;
+    std::vector<LookupItem> items = std::move(m_items);
     // Each text is folded once into one buffer and the sort compares plain bytes (unsigned,
     // shorter first, as CompareIgnoringCaseAZ does), first by the leading eight bytes as one
     // number, which settles most comparisons without touching the texts. The position breaks
@@ -80,6 +87,7 @@ void LookupList::Assign(std::vector<LookupItem> items) {
 }
 
 std::size_t LookupList::Insert(std::string text, std::size_t entry) {
+    if (!m_sorted) Sort();
     const auto at =
         std::upper_bound(m_items.begin(), m_items.end(), std::string_view(text), ItemBefore{});
     const auto position = static_cast<std::size_t>(at - m_items.begin());
@@ -88,7 +96,8 @@ std::size_t LookupList::Insert(std::string text, std::size_t entry) {
 }
 
 bool LookupList::Contains(std::string_view text) const {
-    return std::binary_search(m_items.begin(), m_items.end(), text, ItemBefore{});
+    const std::vector<LookupItem>& items = Items();
+    return std::binary_search(items.begin(), items.end(), text, ItemBefore{});
 }
 
 std::string LookupProblemHeading(std::size_t lineNumber) {
@@ -102,10 +111,10 @@ std::vector<LookupFillProblem> ArticleLookup::Fill(
     m_entries.clear();
     codes.reserve(articleList.size() + newArticleLines.size());
     descriptions.reserve(codes.capacity());
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;  // only two of the six are kept
     auto addLines = [&](const std::vector<std::string>& lines, bool isNew) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (!SplitQuotedFields(lines[i], fields, kArticleHigh)) {
+            if (!SplitQuotedFieldViews(lines[i], fields, kArticleHigh)) {
                 // New lines are made by registration and always decode; only the list's are
                 // the user's to hear about.
                 if (!isNew) problems.push_back({i + 1, lines[i]});
@@ -113,8 +122,8 @@ std::vector<LookupFillProblem> ArticleLookup::Fill(
             }
             const std::size_t id = m_entries.size();
             m_entries.push_back({i, isNew});
-            codes.push_back({std::move(fields[kArticleCode]), id});
-            descriptions.push_back({std::move(fields[kArticleDescription]), id});
+            codes.push_back({std::string(fields[kArticleCode]), id});
+            descriptions.push_back({std::string(fields[kArticleDescription]), id});
         }
     };
     addLines(articleList, false);
@@ -144,10 +153,10 @@ std::vector<LookupFillProblem> ClientLookup::Fill(const std::vector<std::string>
     std::vector<LookupItem> names;
     m_entries.clear();
     names.reserve(clientList.size() + newClientLines.size());
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;  // only the surname and the name are kept
     auto addLines = [&](const std::vector<std::string>& lines, bool isNew) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (!SplitQuotedFields(lines[i], fields, kClientHigh)) {
+            if (!SplitQuotedFieldViews(lines[i], fields, kClientHigh)) {
                 if (!isNew) problems.push_back({i + 1, lines[i]});
                 continue;
             }

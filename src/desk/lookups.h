@@ -30,19 +30,29 @@ struct LookupItem {
 // allowed and keep the order in which they came.
 class LookupList {
   public:
-    void Clear() { m_items.clear(); }
-    // Sorts once, so filling from n lines costs n log n.
+    void Clear() {
+        m_items.clear();
+        m_sorted = true;
+    }
+    // Sorts once, so filling from n lines costs n log n; the sort waits for the first reading
+    // of the order, so that start-up pays only for splitting the lines.
     void Assign(std::vector<LookupItem> items);
     // Returns the position the text took: after every equal text already there.
     std::size_t Insert(std::string text, std::size_t entry);
 
     std::size_t Count() const { return m_items.size(); }
-    const LookupItem& Item(std::size_t position) const { return m_items.at(position); }
-    const std::vector<LookupItem>& Items() const { return m_items; }
+    const LookupItem& Item(std::size_t position) const { return Items().at(position); }
+    const std::vector<LookupItem>& Items() const {
+        if (!m_sorted) Sort();
+        return m_items;
+    }
     bool Contains(std::string_view text) const;  // letter case ignored
 
   private:
-    std::vector<LookupItem> m_items;
+    void Sort() const;
+
+    mutable std::vector<LookupItem> m_items;
+    mutable bool m_sorted = true;
 };
 
 // A list-file line that did not decode while a list was filled.

@@ -68,7 +68,12 @@ std::string Lines(const std::vector<std::string>& lines) {
     return bytes;
 }
 
-QStringList Texts(const QListWidget* box) {
+// What the box shows when opened: a box takes its texts when it is shown.
+QStringList Texts(QListWidget* box) {
+    if (!box->isVisible()) {
+        box->show();
+        box->hide();
+    }
     QStringList texts;
     for (int i = 0; i < box->count(); ++i) texts << box->item(i)->text();
     return texts;

@@ -72,7 +72,12 @@ class LookupsWindowTest : public ::testing::Test {
         QTest::mouseClick(m_frm->sgDes->viewport(), Qt::RightButton, {}, CellCentre(col, row));
     }
 
-    static QStringList Texts(const QListWidget* box) {
+    // What the box shows when opened: a box takes its texts when it is shown.
+    static QStringList Texts(QListWidget* box) {
+        if (!box->isVisible()) {
+            box->show();
+            box->hide();
+        }
         QStringList texts;
         for (int i = 0; i < box->count(); ++i) texts << box->item(i)->text();
         return texts;
@@ -243,6 +248,29 @@ TEST_F(LookupsWindowTest, LinesThatDoNotDecodeAreReportedAndLeftOut) {
     EXPECT_EQ(m_calls[1].message, "");
     EXPECT_EQ(Texts(m_frm->lstArtCod), QStringList{"V1"});
     EXPECT_EQ(Texts(m_frm->lstClienti), QStringList{"Rossi Mario"});
+}
+
+TEST_F(LookupsWindowTest, AnOpenBoxFollowsAtOnceAndAHiddenOneWhenNextOpened) {
+    m_state.ArticleList = {Article("M1", "Martello", "9")};
+    Show();
+    RightClickCell(kColCode, 1);
+    QListWidget* cod = m_frm->lstArtCod;
+    ASSERT_TRUE(cod->isVisible());
+    m_state.ArticleList.push_back(Article("A0", "Ancora", "5"));
+    m_frm->FillArticleLookup();
+    ASSERT_EQ(cod->count(), 2);  // shown: refilled now
+    EXPECT_EQ(cod->item(0)->text(), "A0");
+    ClickEntry(cod, 0);
+    EXPECT_EQ(LineText(kColDescription, 1), "Ancora");
+
+    m_state.ArticleList.push_back(Article("B5", "Bullone", "1"));
+    m_frm->FillArticleLookup();
+    RightClickCell(kColDescription, 2);
+    ASSERT_TRUE(m_frm->lstArtDes->isVisible());
+    ASSERT_EQ(m_frm->lstArtDes->count(), 3);
+    ClickEntry(m_frm->lstArtDes, 1);  // Bullone, between Ancora and Martello
+    EXPECT_EQ(LineText(kColCode, 2), "B5");
+    EXPECT_EQ(LineText(kColPrice, 2), "1");
 }
 
 TEST_F(LookupsWindowTest, ListBoxesFollowNewEntriesAndLinesMovedIntoTheLists) {
