@@ -14,33 +14,40 @@ bool DropThrough(std::string_view& s, char c) {
 
 }  // namespace
 
-bool SplitQuotedFields(std::string_view line, std::vector<std::string>& fields, int high) {
+bool SplitQuotedFieldViews(std::string_view line, std::vector<std::string_view>& fields, int high) {
     if (high < 0) {
         fields.clear();
         return false;
     }
-    // Cleared rather than replaced: a caller splitting line after line keeps the fields'
-    // buffers instead of allocating them again for every line.
-    fields.resize(static_cast<std::size_t>(high) + 1);
-    for (std::string& field : fields) field.clear();
+    fields.assign(static_cast<std::size_t>(high) + 1, std::string_view());
     std::string_view s = line.substr(0, kMaxLineLength);
     int commas = 0;
     for (int j = 0; j <= high; ++j) {
-        std::string& field = fields[static_cast<std::size_t>(j)];
+        std::string_view& field = fields[static_cast<std::size_t>(j)];
         if (!s.empty() && s.front() == '"') {
             s.remove_prefix(1);
             const std::size_t close = s.find('"');
             if (close != std::string_view::npos) {
-                field.assign(s.substr(0, close));
+                field = s.substr(0, close);
                 s.remove_prefix(close + 1);
             }
             // An unclosed quote gives an empty field; its text is skipped up to the comma.
         } else {
-            field.assign(s.substr(0, s.find(',')));
+            field = s.substr(0, s.find(','));
         }
         if (DropThrough(s, ',')) ++commas;
     }
     return commas == high;
+}
+
+bool SplitQuotedFields(std::string_view line, std::vector<std::string>& fields, int high) {
+    thread_local std::vector<std::string_view> views;
+    const bool ok = SplitQuotedFieldViews(line, views, high);
+    // Assigned in place: a caller splitting line after line keeps the fields' buffers instead
+    // of allocating them again for every line.
+    fields.resize(views.size());
+    for (std::size_t j = 0; j < views.size(); ++j) fields[j].assign(views[j]);
+    return ok;
 }
 
 std::string ReplaceDoubleQuotes(std::string_view field) {

@@ -16,6 +16,8 @@ inline constexpr int kAddressBookHigh = 9;
 // Fields receives high + 1 texts whatever the outcome. True exactly when the line holds
 // high + 1 fields (high commas counted outside the quotes).
 bool SplitQuotedFields(std::string_view line, std::vector<std::string>& fields, int high);
+// The same split as views into line, for readers that keep only some fields.
+bool SplitQuotedFieldViews(std::string_view line, std::vector<std::string_view>& fields, int high);
 
 // Builds the line from fields[0..high]; missing fields count as empty. A line that would pass
 // 255 characters is made to fit by shortening its longest fields, so that it always splits
