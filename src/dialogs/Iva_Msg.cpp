@@ -314,7 +314,16 @@ void TfrmMsg::bbEsciClick() {
 }
 
 void TfrmMsg::bbSalvaClick() {
+    const std::size_t clients = m_state.ClientList.size();
+    const std::size_t articles = m_state.ArticleList.size();
     SaveStep();
+    // Dropping the lines marked for deletion moved the others up: the lookups, which lead to
+    // lines by their places, are filled again (a reread does it anyway).
+    const ExitChoices c = Choices();
+    if (TfrmIva* iva = m_state.Windows.Iva) {
+        if (m_state.ClientList.size() != clients && !c.RereadClients) iva->FillClientLookup();
+        if (m_state.ArticleList.size() != articles && !c.RereadArticles) iva->FillArticleLookup();
+    }
     RereadStep();
     accept();
 }

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -148,6 +150,15 @@ class WorkingDay : public ::testing::Test {
         QTest::keyClicks(editor, keys);
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();  // as between two keys of the user: the editor goes
+    }
+
+    // A check box takes clicks on its mark and its caption only.
+    static void ClickBox(QCheckBox* box) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        QTest::mouseClick(
+            box, Qt::LeftButton, {},
+            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
     }
 
     static void ClickEntry(QListWidget* box, const QString& text) {
@@ -402,6 +413,91 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     EXPECT_EQ(FileBytes("fatture.dat"), std::string(BytesOfRecords(expected)));
     EXPECT_EQ(FileBytes("ZENFA.INI"), savedIni);
     EXPECT_EQ(FileBytes("ARTICOLI.TXT"), articles);
+}
+
+// Saving at midday without leaving, and later reading a list again that was changed outside:
+// the work goes on with what the lists hold.
+TEST_F(WorkingDay, SavingAndRereadingDuringTheDayCarriesOn) {
+    Start();
+    PickClient("Rossi Mario");
+    TypeIntoCell(kColVat, 1, "4");
+    TypeIntoCell(kColQuantity, 1, "2");
+    TypeIntoCell(kColCode, 1, "K2");
+    TypeIntoCell(kColDescription, 1, "Nastro adesivo");
+    TypeIntoCell(kColPrice, 1, "250");
+    QTest::mouseClick(Iva().bbReg, Qt::LeftButton);  // not printed: Yes, register all the same
+    ASSERT_EQ(State().Invoices.Count(), 1u);
+
+    m_calls.clear();
+    bool saved = false;
+    WhenModal(&Msg(), [&] {
+        saved = true;
+        EXPECT_FALSE(Msg().cbS_C->isChecked());  // the client was known
+        EXPECT_TRUE(Msg().cbS_F->isChecked());
+        EXPECT_TRUE(Msg().cbS_A->isChecked());
+        EXPECT_EQ(Msg().bbSalva->text(), "Salva e NON uscire");
+        QTest::mouseClick(Msg().bbSalva, Qt::LeftButton);
+    });
+    QTest::mouseClick(Iva().ssEsc, Qt::LeftButton);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(Headings(), QStringList{"Nuovi articoli"});
+    EXPECT_EQ(m_endings, 0);
+    const std::string article = R"("K2","Nastro adesivo","250","4","15-03-2024","0")";
+    const std::vector<std::string> articles = {kArticles[0], kArticles[1], article};
+    EXPECT_EQ(FileBytes("ARTICOLI.TXT"), Lines(articles));
+    EXPECT_EQ(State().ArticleList, articles);
+    EXPECT_FALSE(State().Unsaved.InvoicesChanged || State().Unsaved.ArticlesChanged);
+    // The marked article left the list: its entry goes, and the others still lead to theirs.
+    EXPECT_EQ(Texts(Iva().lstArtCod), (QStringList{"C7", "K2", "V1"}));
+    PickArticle(kColCode, 1, "K2");
+    EXPECT_EQ(LineText(kColDescription, 1), "Nastro adesivo");
+
+    // Meanwhile the lists were changed outside; read them again, with nothing to save.
+    const std::string nail = R"("N1","Chiodi","3","20","16-03-2024","0")";
+    std::ofstream(m_folder + "ARTICOLI.TXT", std::ios::binary | std::ios::app) << nail << "\r\n";
+    std::ofstream(m_folder + "CLIENTI.TXT", std::ios::binary) << Lines({kClients[1]});
+    m_calls.clear();
+    bool reread = false;
+    WhenModal(&Msg(), [&] {
+        reread = true;
+        for (QCheckBox* box : {Msg().cbR_A, Msg().cbR_C}) ClickBox(box);
+        EXPECT_EQ(Msg().bbEsci->text(), "&Esci");
+        EXPECT_EQ(Msg().bbSalva->text(), "&Rileggi");
+        QTest::mouseClick(Msg().bbSalva, Qt::LeftButton);
+    });
+    Iva().close();
+    EXPECT_TRUE(reread);
+    EXPECT_TRUE(m_calls.empty()) << Headings().join(" | ").toStdString();
+    EXPECT_EQ(Texts(Iva().lstArtCod), (QStringList{"C7", "K2", "N1", "V1"}));
+    EXPECT_EQ(Texts(Iva().lstClienti), QStringList{"Bianchi Anna"});
+
+    // The afternoon's invoice uses what was read and follows the first in number.
+    PickClient("Bianchi Anna");
+    EXPECT_EQ(Iva().edC_Tit->text(), "Dott.");
+    PickArticle(kColDescription, 2, "Chiodi");
+    EXPECT_EQ(LineText(kColAmount, 2), "3.00");
+    EXPECT_EQ(Iva().edF_Num->text(), "00002/03");
+    QTest::mouseClick(Iva().bbReg, Qt::LeftButton);
+    ASSERT_EQ(State().Invoices.Count(), 2u);
+
+    bool left = false;
+    WhenModal(&Msg(), [&] {
+        left = true;
+        EXPECT_TRUE(Msg().cbS_F->isChecked());
+        for (QCheckBox* box : {Msg().cbS_I, Msg().cbS_C, Msg().cbS_A})
+            EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
+        QTest::mouseClick(Msg().bbEsci, Qt::LeftButton);
+    });
+    QTest::mouseClick(Iva().ssEsc, Qt::LeftButton);
+    EXPECT_TRUE(left);
+    EXPECT_EQ(m_endings, 1);
+    const std::vector<InvoiceRecord> expected = {
+        ExpectedRecord(1, "00001/03", "Rossi Mario", {{"K2", "2", "Nastro adesivo"}}, 520),
+        ExpectedRecord(2, "00002/03", "Bianchi Anna",
+                       {{"K2", "1", "Nastro adesivo"}, {"N1", "1", "Chiodi"}}, 263.6),
+    };
+    EXPECT_EQ(FileBytes("fatture.dat"), std::string(BytesOfRecords(expected)));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("ZENFA.INI")));
 }
 
 }  // namespace
