@@ -8,6 +8,7 @@
 
 #include "common/atomic_file.h"
 #include "common/data_folder.h"
+#include "common/memory_hint.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& 
     const std::size_t count = static_cast<std::size_t>(size) / kInvoiceRecordSize;
     std::vector<InvoiceRecord> records;
     records.reserve(count + kRegistrationsRoom);
+    PrepareForFilling(records.data(), count * kInvoiceRecordSize);
     std::vector<InvoiceRecord> block(std::min(count, kRecordsPerRead));
     std::size_t got = 0;
     while (got < count) {
