@@ -57,6 +57,9 @@ void BM_FillArticleLookup(benchmark::State& state) {
     for (auto _ : state) {
         auto problems = lookup.Fill(lines);
         benchmark::DoNotOptimize(problems);
+        // The order is sorted when first read, as opening a list box does: count it here.
+        benchmark::DoNotOptimize(lookup.Codes().Items().data());
+        benchmark::DoNotOptimize(lookup.Descriptions().Items().data());
     }
     PerLine(state);
 }
@@ -67,6 +70,7 @@ void BM_FillClientLookup(benchmark::State& state) {
     for (auto _ : state) {
         auto problems = lookup.Fill(lines);
         benchmark::DoNotOptimize(problems);
+        benchmark::DoNotOptimize(lookup.Names().Items().data());
     }
     PerLine(state);
 }
