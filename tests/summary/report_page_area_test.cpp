@@ -37,8 +37,8 @@ double LineH() {
 TEST(SummaryReportArea, PageBreakFollowsTheUsableHeightOf287By200) {
     std::vector<InvoiceRecord> store;
     for (int i = 1; i <= 65; ++i)
-        store.push_back(MakeRecord(i, "F" + std::to_string(i), "01-02-2024", "Cliente",
-                                   {{"1", "Carta"}}, 10));
+        store.push_back(
+            MakeRecord(i, "F" + std::to_string(i), "01-02-2024", "Cliente", {{"1", "Carta"}}, 10));
     SummaryState state(&store);
     state.Filter(FilterKind::Number).SelectFrom(0);
     state.Filter(FilterKind::Number).SelectTo(64);
