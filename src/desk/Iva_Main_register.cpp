@@ -11,6 +11,8 @@
 #include "desk/program_state.h"
 #include "desk/registration.h"
 #include "dialogs/dialoghi.h"
+#include "masterdata/Iva_Art.h"
+#include "masterdata/Iva_Cli.h"
 #include "summary/Iva_Con.h"
 
 namespace {
@@ -72,9 +74,17 @@ void TfrmIva::bbRegClick() {
 }
 
 std::optional<Answer> TfrmIva::AskAddNewItems() {
+    const bool newArticles = !m_state.NewArticleLines.empty();
+    const bool newClients = !m_state.NewClientLines.empty();
     const std::optional<Answer> answer = ::AskAddNewItems(
         m_state, ArticleLookups, ClientLookups,
         [](const DialogRequest& d) { return AnswerFromDialogResult(ShowDialog(d)); });
     if (answer) ShowLookupLists();
+    // The list windows keep the grid they last filled, and their OK stores the grid back into
+    // the list: lines just taken into a list must be in its grid, or that OK would drop them.
+    if (newArticles && m_state.NewArticleLines.empty())
+        if (TfrmArt* art = m_state.Windows.Art) art->FillArticleGrid();
+    if (newClients && m_state.NewClientLines.empty())
+        if (TfrmCli* cli = m_state.Windows.Cli) cli->FillClientGrid();
     return answer;
 }

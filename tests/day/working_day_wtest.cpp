@@ -33,6 +33,8 @@
 #include "desk/program_state.h"
 #include "dialogs/Iva_Msg.h"
 #include "dialogs/dialoghi.h"
+#include "masterdata/Iva_Art.h"
+#include "masterdata/Iva_Cli.h"
 #include "print/qt_printer_device.h"
 
 static void PrintTo(const QString& text, std::ostream* os) {
@@ -184,6 +186,29 @@ class WorkingDay : public ::testing::Test {
         ASSERT_TRUE(list->isVisible());
         ClickEntry(list, entry);
         EXPECT_FALSE(list->isVisible());
+    }
+
+    static QPushButton* ListButton(QWidget* window, const char* name) {
+        auto* button = window->findChild<QPushButton*>(name);
+        EXPECT_NE(button, nullptr) << name;
+        return button;
+    }
+
+    // Types into a cell of a list window's grid (columns and rows of the whole grid, fixed
+    // ones counted), replacing its text; false when no editor opened.
+    static bool EditListCell(ListGridWindow& window, int col, int row, const QString& text) {
+        window.SelectCell(col, row);
+        QTableView* view = window.GridView();
+        view->edit(view->currentIndex());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible()) editor = e;
+        if (!editor) return false;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        return true;
     }
 
     std::string FileBytes(const char* name) {
@@ -498,6 +523,61 @@ TEST_F(WorkingDay, SavingAndRereadingDuringTheDayCarriesOn) {
     };
     EXPECT_EQ(FileBytes("fatture.dat"), std::string(BytesOfRecords(expected)));
     EXPECT_FALSE(QFile::exists(m_dir.filePath("ZENFA.INI")));
+}
+
+// The lines taken into the lists on leaving must survive a later visit to the list windows,
+// even when those windows were opened before and still hold the lists as they were then.
+TEST_F(WorkingDay, NewItemsTakenIntoTheListsSurviveTheListWindows) {
+    Start();
+    for (QToolButton* opener : {Iva().ssArt, Iva().ssCli}) {
+        QDialog* window = opener == Iva().ssArt ? static_cast<QDialog*>(&m_program->Art())
+                                                : static_cast<QDialog*>(&m_program->Cli());
+        WhenModal(window, [&] { QTest::mouseClick(ListButton(window, "bbAnn"), Qt::LeftButton); });
+        QTest::mouseClick(opener, Qt::LeftButton);
+    }
+
+    QTest::keyClicks(Iva().edC_Nom, "Luigi");
+    QTest::keyClicks(Iva().edC_Cog, "Verdi");
+    TypeIntoCell(kColVat, 1, "4");
+    TypeIntoCell(kColQuantity, 1, "2");
+    TypeIntoCell(kColCode, 1, "K2");
+    TypeIntoCell(kColDescription, 1, "Nastro adesivo");
+    TypeIntoCell(kColPrice, 1, "250");
+    QTest::mouseClick(Iva().bbReg, Qt::LeftButton);
+    ASSERT_EQ(State().Invoices.Count(), 1u);
+    WhenModal(&Msg(), [&] { QTest::mouseClick(Msg().bbAnnEsc, Qt::LeftButton); });
+    QTest::mouseClick(Iva().ssEsc, Qt::LeftButton);  // Yes to both questions, then Annulla
+    ASSERT_EQ(State().ArticleList.size(), kArticles.size() + 1);
+    ASSERT_EQ(State().ClientList.size(), kClients.size() + 1);
+
+    // A price and an address changed in the list windows, confirmed with OK.
+    bool edited = false;
+    WhenModal(&m_program->Art(), [&] {
+        edited = EditListCell(m_program->Art(), 3, 1, "1600");
+        QTest::mouseClick(ListButton(&m_program->Art(), "bbOk"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Iva().ssArt, Qt::LeftButton);
+    EXPECT_TRUE(edited);
+    edited = false;
+    WhenModal(&m_program->Cli(), [&] {
+        edited = EditListCell(m_program->Cli(), 6, 1, "Via Roma 2");
+        QTest::mouseClick(ListButton(&m_program->Cli(), "bbOk"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Iva().ssCli, Qt::LeftButton);
+    EXPECT_TRUE(edited);
+
+    WhenModal(&Msg(), [&] { QTest::mouseClick(Msg().bbEsci, Qt::LeftButton); });
+    QTest::mouseClick(Iva().ssEsc, Qt::LeftButton);
+    ASSERT_EQ(m_endings, 1);
+    const std::string articles = FileBytes("ARTICOLI.TXT");
+    EXPECT_NE(articles.find(R"("V1","Viti inox","1600",)"), std::string::npos) << articles;
+    EXPECT_NE(articles.find(R"("K2","Nastro adesivo","250","4","15-03-2024","0")"),
+              std::string::npos)
+        << articles;
+    const std::string clients = FileBytes("CLIENTI.TXT");
+    EXPECT_NE(clients.find(R"("Rossi","tel. 02 1234","Via Roma 2",)"), std::string::npos)
+        << clients;
+    EXPECT_NE(clients.find(R"("Luigi","Verdi",)"), std::string::npos) << clients;
 }
 
 }  // namespace
