@@ -36,6 +36,8 @@
 #include "masterdata/Iva_Art.h"
 #include "masterdata/Iva_Cli.h"
 #include "print/qt_printer_device.h"
+#include "summary/Iva_Con.h"
+#include "summary/summary_filters.h"
 
 static void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -327,6 +329,20 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     EXPECT_TRUE(Texts(Iva().lstArtCod).contains("K2"));
     EXPECT_TRUE(Texts(Iva().lstArtCod).contains("#004COL1.5"));
 
+    // The summary knows both invoices.
+    bool summarySeen = false;
+    WhenModal(&m_program->Con(), [&] {
+        summarySeen = true;
+        const SummaryState& summary = m_program->Con().Summary();
+        EXPECT_EQ(summary.Filter(FilterKind::Number).Items(),
+                  (std::vector<std::string>{"00001/03", "00002/03"}));
+        EXPECT_EQ(summary.Filter(FilterKind::Client).Items(),
+                  (std::vector<std::string>{"Rossi Mario", "Verdi Luigi"}));
+        QTest::mouseClick(ListButton(&m_program->Con(), "bbFine"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Iva().ssCon, Qt::LeftButton);
+    EXPECT_TRUE(summarySeen);
+
     // The hints go off: a setting to save.
     QTest::mouseClick(Iva().ssMsg, Qt::LeftButton);
     EXPECT_FALSE(State().Settings.Messaggi);
@@ -340,6 +356,9 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
         EXPECT_TRUE(Msg().pnlEsc->isVisible());
         QTest::mouseClick(Msg().bbAnnEsc, Qt::LeftButton);
     });
+    // With no window manager here, the test gives the invoice window its activation back.
+    QApplication::setActiveWindow(&Iva());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Iva()));
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     QTest::keyClick(focus, Qt::Key_X, Qt::ControlModifier);
