@@ -98,6 +98,13 @@ def main():
                      f"<= 1.5 x empty + raw read ({fmt(budget)})", sl <= budget))
     else:
         rows.append(("start-up: empty -> large folder", None, None, "missing", "", False))
+    # A start-up on a good folder shows no message; the benchmark answers any and counts it.
+    for size in ("empty", "large"):
+        b = runs.get(f"BM_Startup/{size}")
+        if b is not None:
+            shown = int(b.get("dialogs", 0))
+            rows.append((f"messages shown at start-up ({size})", None, None, str(shown), "0",
+                         shown == 0))
     peak = runs.get("BM_Startup/large", {}).get("peak_rss_bytes")
     data = runs.get("BM_Startup/large", {}).get("data_bytes")
     if peak and data:

@@ -57,8 +57,8 @@ double PeakResidentBytes() {
     return static_cast<double>(usage.ru_maxrss) * 1024.0;  // Linux gives kilobytes
 }
 
-// Runs the event loop until it has nothing pending: a zero timer fires only once the queue
-// is empty, and a second pass takes what the first one posted (layouts, repaints).
+// Runs the event loop until it has nothing pending: a zero timer fires after the events
+// already queued, and a second pass takes what the first one posted (layouts, repaints).
 void RunUntilIdle() {
     for (int pass = 0; pass < 2; ++pass) {
         QEventLoop loop;
