@@ -66,7 +66,9 @@ TEST(NumberParse, AcceptsPlainDecimalsOnly) {
     for (const auto& c : cases) {
         const auto parsed = ParseNumber(c.text);
         EXPECT_EQ(parsed.has_value(), c.isNumber) << '"' << c.text << '"';
-        if (parsed) EXPECT_DOUBLE_EQ(*parsed, c.value) << c.text;
+        if (parsed) {
+            EXPECT_DOUBLE_EQ(*parsed, c.value) << c.text;
+        }
         EXPECT_DOUBLE_EQ(ParseNumberOrZero(c.text), c.value) << c.text;
     }
 }
