@@ -111,12 +111,17 @@ std::string MakeInvoices(Random& r, std::size_t n, const std::vector<Article>& a
                          const std::vector<Client>& clients) {
     std::string file;
     file.reserve(n * kInvoiceRecordSize);
-    std::int32_t day = DayNumber({2015, 1, 2});
+    // Dates climb from the first working days of 2015 to the end of 2026 however many
+    // invoices there are, as a busy business's would: a fixed step per invoice would carry a
+    // large store a century past today.
+    const std::int64_t first = DayNumber({2015, 1, 2});
+    const std::int64_t span = DayNumber({2026, 12, 15}) - first;
     for (std::size_t i = 0; i < n; ++i) {
         InvoiceRecord rec;
         rec.SetSequence(static_cast<std::int32_t>(i + 1));
-        day += static_cast<std::int32_t>(r.Below(2));  // dates climb over the years
-        rec.SetDayNumber(day);
+        const std::int64_t step =
+            n > 1 ? span * static_cast<std::int64_t>(i) / static_cast<std::int64_t>(n - 1) : 0;
+        rec.SetDayNumber(static_cast<std::int32_t>(first + step));
         rec.SetNumber(FormatFloat("0000000", static_cast<double>(i + 1)));
         if (!clients.empty()) {
             const Client& c = clients[r.Below(clients.size())];
