@@ -27,6 +27,7 @@
 #include "print/print_page.h"
 #include "print/qt_printer_device.h"
 #include "settings/qt_font_setting.h"
+#include "summary/qt_filter_choices_model.h"
 #include "summary/summary_file.h"
 #include "summary/summary_report.h"
 
@@ -106,6 +107,10 @@ void TfrmCon::CreateControls() {
         for (int side = 0; side < 2; ++side) {
             auto* combo = new QComboBox(panel);
             combo->setObjectName(side == 0 ? kLists[k].fromName : kLists[k].toName);
+            if (!m_choiceModels[k])
+                m_choiceModels[k] = new FilterChoicesModel(
+                    &m_summary.FilterObject(static_cast<FilterKind>(k)), this);
+            combo->setModel(m_choiceModels[k]);
             combo->setEditable(false);
             combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             combo->setMinimumContentsLength(16);
@@ -256,26 +261,18 @@ QString TfrmCon::StatusSection(int i) const {
 
 // ---- the window's state on screen ----
 
-void TfrmCon::SyncCombo(QComboBox* combo, const FilterChoices& choices, int selected,
-                        bool appendOnly) {
-    const QSignalBlocker block(combo);
-    const std::vector<std::string>& items = choices.Items();
-    // A registration only appends to an unsorted list: only the new tail needs adding.
-    if (!appendOnly || choices.Sorted() || combo->count() > choices.Count()) combo->clear();
-    QStringList texts;
-    texts.reserve(choices.Count() - combo->count());
-    for (std::size_t i = static_cast<std::size_t>(combo->count()); i < items.size(); ++i)
-        texts.push_back(FromAnsi(items[i]));
-    combo->addItems(texts);
-    combo->setCurrentIndex(selected);
-}
-
 void TfrmCon::SyncFilterCombos(bool appendOnly) {
     if (m_combosPending) return;
     for (int k = 0; k < kFilterKindCount; ++k) {
         const FilterChoices& f = m_summary.Filter(static_cast<FilterKind>(k));
-        SyncCombo(m_lists[k][0], f, f.From(), appendOnly);
-        SyncCombo(m_lists[k][1], f, f.To(), appendOnly);
+        // A refill moves the combos' current items; the core keeps the selections, which are
+        // put back, so the combos must not report the moves.
+        const QSignalBlocker blockFrom(m_lists[k][0]);
+        const QSignalBlocker blockTo(m_lists[k][1]);
+        // A registration only appends to an unsorted list; a sorted one takes it in between.
+        m_choiceModels[k]->Follow(appendOnly && !f.Sorted());
+        m_lists[k][0]->setCurrentIndex(f.From());
+        m_lists[k][1]->setCurrentIndex(f.To());
     }
     UpdateFiltraState();
 }

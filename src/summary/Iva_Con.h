@@ -20,6 +20,7 @@ class QTableView;
 class QToolButton;
 class QWidget;
 class TextGridModel;
+class FilterChoicesModel;
 struct ProgramState;
 
 // The summary window: filters over the registered invoices or an opened summary file, the
@@ -74,7 +75,6 @@ class TfrmCon : public QDialog {
 
     void ShowKind(FilterKind kind);
     void SyncFilterCombos(bool appendOnly = false);
-    void SyncCombo(QComboBox* combo, const FilterChoices& choices, int selected, bool appendOnly);
     void ShowSelection();  // grid shape, status sections and the buttons that depend on them
     void UpdateTypeGroup();
     void LayoutColumns();
@@ -93,6 +93,8 @@ class TfrmCon : public QDialog {
     QWidget* pnlCbs = nullptr;
     std::array<QWidget*, kFilterKindCount> m_panels{};  // pnlFat, pnlDat, pnlCli, pnlArt
     std::array<std::array<QComboBox*, 2>, kFilterKindCount> m_lists{};
+    std::array<FilterChoicesModel*, kFilterKindCount>
+        m_choiceModels{};  // one per kind, both combos
     QTableView* sgCon = nullptr;
     std::unique_ptr<TextGridModel> m_gridModel;
     QHeaderView* hdrSts = nullptr;

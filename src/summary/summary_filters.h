@@ -107,6 +107,10 @@ class SummaryState {
         return m_filters[static_cast<int>(kind)];
     }
     bool FilterListsPending() const { return m_filtersPending; }
+    // The list of a kind as it stands, made or not, for views that read it only when shown.
+    const FilterChoices& FilterObject(FilterKind kind) const {
+        return m_filters[static_cast<int>(kind)];
+    }
     TextGrid& Grid() { return m_grid; }
     const TextGrid& Grid() const { return m_grid; }
     const std::array<std::string, kSummaryStatusSections>& Status() const { return m_status; }
