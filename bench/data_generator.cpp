@@ -1,5 +1,7 @@
 #include "bench/data_generator.h"
 
+#include <algorithm>
+
 #include <array>
 #include <cstdio>
 #include <random>
@@ -144,7 +146,9 @@ std::string MakeInvoices(Random& r, std::size_t n, const std::vector<Article>& a
             rec.SetLine(slot, line);
         }
         const double total = RoundToReal48(taxable + tax);
-        const double down = r.Chance(10) ? RoundToReal48(static_cast<double>(r.Below(10000))) : 0.0;
+        // A down payment is part of what the client owes, never more.
+        const double down =
+            r.Chance(10) ? RoundToReal48(std::min<double>(total, r.Below(10000))) : 0.0;
         rec.SetInvoiceTotal(total);
         rec.SetDownPayment(down);
         rec.SetNetToPay(RoundToReal48(total - down));
