@@ -1,7 +1,6 @@
 #include "bench/data_generator.h"
 
 #include <algorithm>
-
 #include <array>
 #include <cstdio>
 #include <random>
