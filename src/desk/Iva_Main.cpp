@@ -463,6 +463,7 @@ void TfrmIva::BuildGrids() {
     sgDes->setGeometry(19, 201, 378, 86);
     PrepareGridView(sgDes, 16);
     sgDes->setModel(m_desView);
+    sgDes->setTextElideMode(Qt::ElideNone);  // a string grid clips its texts at the cell edge
     sgDes->setItemDelegate(new LineCellDelegate(
         [this](const QModelIndex& cell, const QString& text) {
             sgDesSetEditText(cell.column(), m_desView->GridRow(cell), text);
@@ -479,6 +480,7 @@ void TfrmIva::BuildGrids() {
     sgRie->setGeometry(19, 303, 186, 65);
     PrepareGridView(sgRie, 15);
     sgRie->setModel(m_rieView);
+    sgRie->setTextElideMode(Qt::ElideNone);
     sgRie->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgRie->setFocusPolicy(Qt::ClickFocus);
 }

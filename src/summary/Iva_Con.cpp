@@ -112,6 +112,9 @@ void TfrmCon::CreateControls() {
                     &m_summary.FilterObject(static_cast<FilterKind>(k)), this);
             combo->setModel(m_choiceModels[k]);
             combo->setEditable(false);
+            // A list of its own height, not one as tall as the screen for 100 000 invoices.
+            combo->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
+            combo->setMaxVisibleItems(8);
             combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             combo->setMinimumContentsLength(16);
             combo->setMaxVisibleItems(16);
@@ -136,6 +139,7 @@ void TfrmCon::CreateControls() {
     sgCon = new QTableView(this);
     sgCon->setObjectName("sgCon");
     sgCon->setModel(m_gridModel.get());
+    sgCon->setTextElideMode(Qt::ElideNone);  // a string grid clips its texts at the cell edge
     sgCon->horizontalHeader()->hide();
     sgCon->verticalHeader()->hide();
     sgCon->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
