@@ -113,13 +113,13 @@ class PrintDevice {
     // abort the job. Devices call it themselves while a job is sent; layouts may call it too.
     virtual void ProcessPendingEvents() = 0;
 
-    // Canvas state; it stays as the last caller left it.
-    virtual void SetPen(const DevicePen& pen) = 0;
-    virtual DevicePen Pen() const = 0;
-    virtual void SetBrush(const DeviceBrush& brush) = 0;
-    virtual DeviceBrush Brush() const = 0;
-    virtual void SetFont(const DeviceFont& font) = 0;
-    virtual DeviceFont Font() const = 0;
+    // Canvas state; it stays as the last caller left it. Every device draws with it.
+    void SetPen(const DevicePen& pen) { m_pen = pen; }
+    const DevicePen& Pen() const { return m_pen; }
+    void SetBrush(const DeviceBrush& brush) { m_brush = brush; }
+    const DeviceBrush& Brush() const { return m_brush; }
+    void SetFont(const DeviceFont& font) { m_font = font; }
+    const DeviceFont& Font() const { return m_font; }
 
     // Drawing. MoveTo/LineTo move the canvas's pen position; LineTo draws with the pen from
     // it. Rectangle fills with the brush and outlines with the pen; FillRect fills with the
@@ -131,4 +131,9 @@ class PrintDevice {
     virtual void TextOut(int x, int y, const std::string& text) = 0;
     virtual TextSize TextExtent(const std::string& text) const = 0;
     virtual void StretchDraw(const DeviceRect& rect, const DevicePicture& picture) = 0;
+
+  protected:
+    DevicePen m_pen;
+    DeviceBrush m_brush;
+    DeviceFont m_font;
 };

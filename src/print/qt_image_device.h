@@ -21,13 +21,6 @@ class QtImageDevice : public PrintDevice {
     DeviceCaps Capabilities() const override;
     void ProcessPendingEvents() override {}
 
-    void SetPen(const DevicePen& pen) override { m_pen = pen; }
-    DevicePen Pen() const override { return m_pen; }
-    void SetBrush(const DeviceBrush& brush) override { m_brush = brush; }
-    DeviceBrush Brush() const override { return m_brush; }
-    void SetFont(const DeviceFont& font) override { m_font = font; }
-    DeviceFont Font() const override { return m_font; }
-
     void MoveTo(int x, int y) override { m_position = {x, y}; }
     void LineTo(int x, int y) override;
     void Rectangle(const DeviceRect& rect) override;
@@ -38,8 +31,5 @@ class QtImageDevice : public PrintDevice {
 
   private:
     QImage& m_image;
-    DevicePen m_pen;
-    DeviceBrush m_brush;
-    DeviceFont m_font;
     QPoint m_position;
 };

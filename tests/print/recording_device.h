@@ -74,13 +74,6 @@ class RecordingDevice : public PrintDevice {
         if (onEvents) onEvents();
     }
 
-    void SetPen(const DevicePen& p) override { m_pen = p; }
-    DevicePen Pen() const override { return m_pen; }
-    void SetBrush(const DeviceBrush& b) override { m_brush = b; }
-    DeviceBrush Brush() const override { return m_brush; }
-    void SetFont(const DeviceFont& f) override { m_font = f; }
-    DeviceFont Font() const override { return m_font; }
-
     void MoveTo(int x, int y) override { Record(Kind::MoveTo, {x, y, x, y}); }
     void LineTo(int x, int y) override { Record(Kind::LineTo, {x, y, x, y}); }
     void Rectangle(const DeviceRect& r) override { Record(Kind::Rectangle, r); }
@@ -137,7 +130,4 @@ class RecordingDevice : public PrintDevice {
     bool m_printing = false;
     bool m_aborted = false;
     bool m_sendFailed = false;
-    DevicePen m_pen;
-    DeviceBrush m_brush;
-    DeviceFont m_font;
 };

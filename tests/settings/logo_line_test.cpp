@@ -29,12 +29,6 @@ class LogoCanvas : public PrintDevice {
     bool Printing() const override { return false; }
     DeviceCaps Capabilities() const override { return {302, 76, 96, 96}; }
     void ProcessPendingEvents() override {}
-    void SetPen(const DevicePen& p) override { m_pen = p; }
-    DevicePen Pen() const override { return m_pen; }
-    void SetBrush(const DeviceBrush& b) override { m_brush = b; }
-    DeviceBrush Brush() const override { return m_brush; }
-    void SetFont(const DeviceFont& f) override { m_font = f; }
-    DeviceFont Font() const override { return m_font; }
     void MoveTo(int, int) override {}
     void LineTo(int, int) override {}
     void Rectangle(const DeviceRect&) override {}
@@ -51,9 +45,6 @@ class LogoCanvas : public PrintDevice {
     void StretchDraw(const DeviceRect&, const DevicePicture&) override {}
 
   private:
-    DevicePen m_pen;
-    DeviceBrush m_brush;
-    DeviceFont m_font;
 };
 
 const DeviceRect kPreview{0, 0, 302, 76};
