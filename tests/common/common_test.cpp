@@ -1,6 +1,5 @@
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
 #include "common/ansi_text.h"
@@ -10,6 +9,7 @@
 #include "common/number_format.h"
 #include "common/real48.h"
 #include "common/text_grid.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -125,52 +125,44 @@ TEST(AnsiText, CaseRulesAndConversion) {
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("zenfa_atomic_" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override {
-        SetAtomicWriteHookForTesting(nullptr);
-        fs::remove_all(m_dir);
-    }
-    fs::path m_dir;
+    void TearDown() override { SetAtomicWriteHookForTesting(nullptr); }
+    TempFolder m_dir;
 };
 
 TEST_F(AtomicFileTest, ReplacesWholeAndLeavesNoTemporary) {
-    const std::string path = (m_dir / "f.txt").string();
+    const std::string path = m_dir.Path("f.txt");
     ASSERT_TRUE(WriteFileAtomically(path, "old"));
     ASSERT_TRUE(WriteFileAtomically(path, "new contents"));
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(path, bytes));
     EXPECT_EQ(bytes, "new contents");
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator{}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Dir()), fs::directory_iterator{}), 1);
 }
 
 TEST_F(AtomicFileTest, InterruptedSaveKeepsOldFile) {
-    const std::string path = (m_dir / "f.txt").string();
+    const std::string path = m_dir.Path("f.txt");
     ASSERT_TRUE(WriteFileAtomically(path, "old"));
     SetAtomicWriteHookForTesting([](const std::string&) { return false; });
     EXPECT_FALSE(WriteFileAtomically(path, "new"));
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(path, bytes));
     EXPECT_EQ(bytes, "old");
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator{}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Dir()), fs::directory_iterator{}), 1);
 }
 
 TEST_F(AtomicFileTest, StaleTemporariesAreRemoved) {
-    std::ofstream(m_dir / "fatture.dat.zenfa-tmp.1.0") << "half";
-    std::ofstream(m_dir / "fatture.dat") << "whole";
-    RemoveStaleTemporaries(m_dir.string());
-    EXPECT_FALSE(fs::exists(m_dir / "fatture.dat.zenfa-tmp.1.0"));
-    EXPECT_TRUE(fs::exists(m_dir / "fatture.dat"));
+    m_dir.Write("fatture.dat.zenfa-tmp.1.0", "half");
+    m_dir.Write("fatture.dat", "whole");
+    RemoveStaleTemporaries(m_dir.Dir().string());
+    EXPECT_FALSE(fs::exists(m_dir.Path("fatture.dat.zenfa-tmp.1.0")));
+    EXPECT_TRUE(fs::exists(m_dir.Path("fatture.dat")));
 }
 
 TEST_F(AtomicFileTest, MissingFolderFails) {
-    EXPECT_FALSE(WriteFileAtomically((m_dir / "nope" / "f.txt").string(), "x"));
+    EXPECT_FALSE(WriteFileAtomically(m_dir.Path("nope/f.txt"), "x"));
     std::string bytes;
-    EXPECT_FALSE(ReadWholeFile((m_dir / "absent").string(), bytes));
-    EXPECT_FALSE(ReadWholeFile(m_dir.string(), bytes));
+    EXPECT_FALSE(ReadWholeFile(m_dir.Path("absent"), bytes));
+    EXPECT_FALSE(ReadWholeFile(m_dir.Dir().string(), bytes));
 }
 
 TEST(DataFolder, KeepsTrailingSeparator) {

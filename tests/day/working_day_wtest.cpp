@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,10 +12,10 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -38,6 +36,7 @@
 #include "print/qt_printer_device.h"
 #include "summary/Iva_Con.h"
 #include "summary/summary_filters.h"
+#include "support/temp_folder.h"
 
 static void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -106,11 +105,9 @@ void WhenModal(QDialog* window, std::function<void()> action) {
 class WorkingDay : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        m_folder = m_dir.path().toStdString() + "/";
-        std::ofstream(m_folder + "ALIQUOTE.TXT", std::ios::binary) << kRates;
-        std::ofstream(m_folder + "ARTICOLI.TXT", std::ios::binary) << Lines(kArticles);
-        std::ofstream(m_folder + "CLIENTI.TXT", std::ios::binary) << Lines(kClients);
+        m_dir.Write("ALIQUOTE.TXT", kRates);
+        m_dir.Write("ARTICOLI.TXT", Lines(kArticles));
+        m_dir.Write("CLIENTI.TXT", Lines(kClients));
         SetDialogResponder([this](const DialogCall& call) {
             m_calls.push_back(call);
             return kYes;
@@ -124,7 +121,7 @@ class WorkingDay : public ::testing::Test {
     void Start() {
         m_program.reset();
         m_endings = 0;
-        m_program = std::make_unique<ZenfaProgram>(m_dir.path().toStdString());
+        m_program = std::make_unique<ZenfaProgram>(m_dir.Dir().string());
         // The page always goes to a PDF here, whether or not the machine has a printer.
         State().Printer = std::make_unique<QtPrinterDevice>(m_folder, QtPrinterDevice::Output::Pdf);
         Iva().Today = [] { return kToday; };
@@ -225,8 +222,8 @@ class WorkingDay : public ::testing::Test {
         return h;
     }
 
-    QTemporaryDir m_dir;
-    std::string m_folder;
+    TempFolder m_dir;
+    const std::string m_folder = m_dir.Folder();
     std::unique_ptr<ZenfaProgram> m_program;
     std::vector<DialogCall> m_calls;
     int m_endings = 0;
@@ -366,7 +363,7 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     EXPECT_EQ(Headings(), (QStringList{"Nuovi clienti", "Nuovi articoli"}));
     EXPECT_EQ(m_calls.size() == 2 ? m_calls[1].buttons : QString(), "SN");
     EXPECT_TRUE(Iva().isVisible());
-    EXPECT_FALSE(QFile::exists(m_dir.filePath("fatture.dat")));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("fatture.dat")));
 
     // The new entries now lead to the lines moved into the lists.
     PickClient("Verdi Luigi");
@@ -499,7 +496,7 @@ TEST_F(WorkingDay, SavingAndRereadingDuringTheDayCarriesOn) {
     // Meanwhile the lists were changed outside; read them again, with nothing to save.
     const std::string nail = R"("N1","Chiodi","3","20","16-03-2024","0")";
     std::ofstream(m_folder + "ARTICOLI.TXT", std::ios::binary | std::ios::app) << nail << "\r\n";
-    std::ofstream(m_folder + "CLIENTI.TXT", std::ios::binary) << Lines({kClients[1]});
+    m_dir.Write("CLIENTI.TXT", Lines({kClients[1]}));
     m_calls.clear();
     bool reread = false;
     WhenModal(&Msg(), [&] {
@@ -541,7 +538,7 @@ TEST_F(WorkingDay, SavingAndRereadingDuringTheDayCarriesOn) {
                        {{"K2", "1", "Nastro adesivo"}, {"N1", "1", "Chiodi"}}, 263.6),
     };
     EXPECT_EQ(FileBytes("fatture.dat"), std::string(BytesOfRecords(expected)));
-    EXPECT_FALSE(QFile::exists(m_dir.filePath("ZENFA.INI")));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path("ZENFA.INI")));
 }
 
 // The lines taken into the lists on leaving must survive a later visit to the list windows,

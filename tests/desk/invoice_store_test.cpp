@@ -2,51 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 
 #include "common/atomic_file.h"
 #include "common/real48.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fresh folder per test, removed afterwards; its name ends with the separator like
-// DataFolder does.
-class TempFolder {
-  public:
-    TempFolder() {
-        static std::atomic<int> n{0};
-        m_path = fs::temp_directory_path() /
-                 ("zenfa-store-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        fs::create_directories(m_path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    std::string Folder() const { return m_path.string() + "/"; }
-    std::string File(const char* name) const { return Folder() + name; }
-
-  private:
-    fs::path m_path;
-};
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 void PutShortString(std::string& rec, std::size_t offset, std::uint8_t length,
                     std::string_view chars) {
@@ -198,7 +165,7 @@ TEST(InvoiceStoreFile, LoadsWholeRecordsAndIgnoresATrailingPiece) {
         std::string bytes;
         while (bytes.size() < c.fileSize) bytes += HandBuiltRecord(bytes.size() / 442 + 1, noise);
         bytes.resize(c.fileSize);
-        WriteBytes(dir.File("fatture.dat"), bytes);
+        dir.Write("fatture.dat", bytes);
 
         InvoiceStore store;
         store.Append(RecordWithSequence(99));
@@ -217,7 +184,7 @@ TEST(InvoiceStoreFile, LoadThenSaveGivesTheSameFile) {
     std::mt19937 noise(3);
     const std::string original =
         HandBuiltRecord(1, noise) + HandBuiltRecord(2, noise) + HandBuiltRecord(3, noise);
-    WriteBytes(dir.File("fatture.dat"), original);
+    dir.Write("fatture.dat", original);
 
     InvoiceStore store;
     bool changed = false;
@@ -226,7 +193,7 @@ TEST(InvoiceStoreFile, LoadThenSaveGivesTheSameFile) {
     ASSERT_TRUE(SaveInvoiceStore(dir.Folder(), store, changed).ok);
     EXPECT_FALSE(changed);
     // The records keep their bytes, so even what follows each string survives.
-    EXPECT_EQ(ReadBytes(dir.File("fatture.dat")), original);
+    EXPECT_EQ(dir.Read("fatture.dat"), original);
 }
 
 TEST(InvoiceStoreFile, MissingFileChangesNothing) {
@@ -243,13 +210,13 @@ TEST(InvoiceStoreFile, MissingFileChangesNothing) {
 
 TEST(InvoiceStoreFile, UnreadableFileIsReportedAndTheStoreKept) {
     TempFolder dir;
-    fs::create_directory(dir.File("fatture.dat"));  // exists, but no file can be read from it
+    fs::create_directory(dir.Path("fatture.dat"));  // exists, but no file can be read from it
     InvoiceStore store;
     store.Append(RecordWithSequence(1));
     bool changed = true;
     const InvoiceFileResult result = LoadInvoiceStore(dir.Folder(), store, changed);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.fileName, dir.File("fatture.dat"));
+    EXPECT_EQ(result.fileName, dir.Path("fatture.dat"));
     EXPECT_EQ(result.message, "Errore leggendo il file.");
     EXPECT_EQ(store.Count(), 1u);
     EXPECT_TRUE(changed);
@@ -265,14 +232,14 @@ TEST(InvoiceStoreFile, FailedSaveLeavesTheOldFileWholeAndTheFlagSet) {
         TempFolder dir;
         std::mt19937 noise(5);
         const std::string old = HandBuiltRecord(1, noise) + HandBuiltRecord(2, noise);
-        WriteBytes(dir.File("fatture.dat"), old);
+        dir.Write("fatture.dat", old);
         InvoiceStore store;
         bool changed = false;
         ASSERT_TRUE(LoadInvoiceStore(dir.Folder(), store, changed).ok);
         store.Append(RecordWithSequence(3));
         changed = true;
 
-        const std::string folder = c.failInsideTheWriter ? dir.Folder() : dir.File("gone/");
+        const std::string folder = c.failInsideTheWriter ? dir.Folder() : dir.Path("gone/");
         if (c.failInsideTheWriter)
             SetAtomicWriteHookForTesting([](const std::string&) { return false; });
         const InvoiceFileResult result = SaveInvoiceStore(folder, store, changed);
@@ -283,7 +250,7 @@ TEST(InvoiceStoreFile, FailedSaveLeavesTheOldFileWholeAndTheFlagSet) {
         EXPECT_EQ(result.message, "Errore scrivendo il file.") << c.what;
         EXPECT_TRUE(changed) << c.what;
         EXPECT_EQ(store.Count(), 3u) << c.what;
-        EXPECT_EQ(ReadBytes(dir.File("fatture.dat")), old) << c.what;
+        EXPECT_EQ(dir.Read("fatture.dat"), old) << c.what;
         std::size_t entries = 0;
         for (const auto& e : fs::directory_iterator(dir.Folder())) {
             (void)e;
@@ -299,7 +266,7 @@ TEST(InvoiceStoreFile, SaveWritesEveryRecordInOrder) {
     for (int i = 1; i <= 5; ++i) store.Append(RecordWithSequence(i));
     bool changed = true;
     ASSERT_TRUE(SaveInvoiceStore(dir.Folder(), store, changed).ok);
-    const std::string bytes = ReadBytes(dir.File("fatture.dat"));
+    const std::string bytes = dir.Read("fatture.dat");
     ASSERT_EQ(bytes.size(), 5 * kInvoiceRecordSize);
     const auto back = RecordsFromBytes(bytes);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(back[i], store.At(i));

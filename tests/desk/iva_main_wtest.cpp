@@ -10,13 +10,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
-#include <fstream>
 #include <memory>
 
 #include "common/qt_grid_model.h"
@@ -25,6 +23,7 @@
 #include "desk/registration.h"
 #include "dialogs/Iva_Msg.h"
 #include "dialogs/dialoghi.h"
+#include "support/temp_folder.h"
 
 void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -66,11 +65,10 @@ void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at) {
 class IvaMainTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        std::ofstream(m_dir.filePath("ALIQUOTE.TXT").toStdString()) << "20\r\n4\r\n0\r\n";
+        m_dir.Write("ALIQUOTE.TXT", "20\r\n4\r\n0\r\n");
         // What a save cut short leaves behind.
-        std::ofstream(m_dir.filePath("fatture.dat.zenfa-tmp.99.0").toStdString()) << "part";
-        m_state.Desk.DataFolder = m_dir.path().toStdString() + "/";
+        m_dir.Write("fatture.dat.zenfa-tmp.99.0", "part");
+        m_state.Desk.DataFolder = m_dir.Folder();
         SetDialogResponder([this](const DialogCall& call) {
             m_calls.push_back(call);
             return m_answer;
@@ -114,7 +112,7 @@ class IvaMainTest : public ::testing::Test {
         });
     }
 
-    QTemporaryDir m_dir;
+    TempFolder m_dir;
     ProgramState m_state;
     std::unique_ptr<TfrmIva> m_frm;
     std::unique_ptr<TfrmMsg> m_msg;
@@ -427,7 +425,7 @@ TEST_F(IvaMainTest, FieldLimitsAndStates) {
 
 TEST_F(IvaMainTest, StartUpTakesTheGivenFolderAndClearsStaleTemporaries) {
     EXPECT_EQ(m_state.VatRateTable, (std::vector<std::string>{"20", "4", "0"}));
-    EXPECT_FALSE(QFile::exists(m_dir.filePath("fatture.dat.zenfa-tmp.99.0")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(m_dir.Path("fatture.dat.zenfa-tmp.99.0"))));
     EXPECT_TRUE(m_state.Invoices.Empty());
     EXPECT_FALSE(m_state.Unsaved.InvoicesChanged);
     EXPECT_EQ(m_frm->windowTitle(), "Zenfa");

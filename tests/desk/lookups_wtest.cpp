@@ -1,4 +1,3 @@
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,13 +7,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "desk/Iva_Main.h"
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
 #include "masterdata/quoted_fields.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -32,9 +31,8 @@ std::string Client(const std::string& title, const std::string& name, const std:
 class LookupsWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        std::ofstream(m_dir.filePath("ALIQUOTE.TXT").toStdString()) << "20\r\n4\r\n";
-        m_state.Desk.DataFolder = m_dir.path().toStdString() + "/";
+        m_dir.Write("ALIQUOTE.TXT", "20\r\n4\r\n");
+        m_state.Desk.DataFolder = m_dir.Folder();
         SetDialogResponder([this](const DialogCall& call) {
             m_calls.push_back(call);
             return 1;
@@ -89,7 +87,7 @@ class LookupsWindowTest : public ::testing::Test {
                           box->visualItemRect(box->item(index)).center());
     }
 
-    QTemporaryDir m_dir;
+    TempFolder m_dir;
     ProgramState m_state;
     std::unique_ptr<TfrmIva> m_frm;
     std::vector<DialogCall> m_calls;

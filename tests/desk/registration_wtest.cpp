@@ -5,10 +5,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
 #include <memory>
 
 #include "common/qt_text.h"
@@ -17,6 +15,7 @@
 #include "dialogs/dialoghi.h"
 #include "masterdata/quoted_fields.h"
 #include "summary/Iva_Con.h"
+#include "support/temp_folder.h"
 
 // Readable failure output.
 static void PrintTo(const QString& text, std::ostream* os) {
@@ -33,9 +32,8 @@ const QString kNotPrinted = FromAnsi("La fattura non \xE8 stata stampata");
 class RegistrationWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        std::ofstream(m_dir.filePath("ALIQUOTE.TXT").toStdString()) << "20\r\n10\r\n";
-        m_state.Desk.DataFolder = m_dir.path().toStdString() + "/";
+        m_dir.Write("ALIQUOTE.TXT", "20\r\n10\r\n");
+        m_state.Desk.DataFolder = m_dir.Folder();
         m_state.Settings.Numerazione = 0;
         m_state.ArticleList = {R"("V1","Vite","2","20","01-01-1999","0")"};
         SetDialogResponder([this](const DialogCall& call) {
@@ -92,7 +90,7 @@ class RegistrationWindowTest : public ::testing::Test {
         QTest::mouseClick(m_frm->bbReg, Qt::LeftButton);
     }
 
-    QTemporaryDir m_dir;
+    TempFolder m_dir;
     ProgramState m_state;
     std::unique_ptr<TfrmIva> m_frm;
     std::unique_ptr<TfrmMsg> m_msg;

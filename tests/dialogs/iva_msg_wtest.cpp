@@ -4,9 +4,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <filesystem>
-#include <fstream>
 
 #include "Iva_Program.h"
 #include "common/atomic_file.h"
@@ -14,6 +12,7 @@
 #include "desk/program_state.h"
 #include "dialogs/Iva_Msg.h"
 #include "dialogs/dialoghi.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -22,10 +21,7 @@ namespace {
 class IvaMsgTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("zenfa_msg_" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_state.Desk.DataFolder = m_dir.string() + "/";
+        m_state.Desk.DataFolder = m_dir.Folder();
         m_state.VatRateTable = {"22", "10"};
         SetDialogResponder([this](const DialogCall& call) {
             m_dialogs.push_back(call);
@@ -37,7 +33,6 @@ class IvaMsgTest : public ::testing::Test {
     void TearDown() override {
         SetDialogResponder(nullptr);
         m_frm.reset();
-        fs::remove_all(m_dir);
     }
     void ShowExit() {
         m_frm->Tag = 0;
@@ -45,11 +40,11 @@ class IvaMsgTest : public ::testing::Test {
     }
     std::string Read(const char* name) {
         std::string bytes;
-        ReadWholeFile((m_dir / name).string(), bytes);
+        ReadWholeFile(m_dir.Path(name), bytes);
         return bytes;
     }
 
-    fs::path m_dir;
+    TempFolder m_dir;
     ProgramState m_state;
     std::unique_ptr<TfrmMsg> m_frm;
     std::vector<DialogCall> m_dialogs;
@@ -65,7 +60,7 @@ TEST_F(IvaMsgTest, NothingChangedLeavesWithoutWriting) {
         EXPECT_FALSE(b->isChecked());
     m_frm->bbEsci->click();
     EXPECT_TRUE(m_ended);
-    EXPECT_TRUE(fs::is_empty(m_dir));
+    EXPECT_TRUE(fs::is_empty(m_dir.Dir()));
     EXPECT_TRUE(m_dialogs.empty());
 }
 
@@ -78,7 +73,7 @@ TEST_F(IvaMsgTest, EditedRatesAreWrittenEvenWithSettingsUnticked) {
     EXPECT_EQ(m_frm->bbEsci->text(), "&Esci");
     m_frm->bbEsci->click();
     EXPECT_EQ(Read("ALIQUOTE.TXT"), "22\r\n10\r\n");
-    EXPECT_FALSE(fs::exists(m_dir / "ZENFA.INI"));
+    EXPECT_FALSE(fs::exists(m_dir.Path("ZENFA.INI")));
     EXPECT_FALSE(m_state.Settings.AliquoteCambiate);
     EXPECT_TRUE(m_ended);
 }
@@ -175,7 +170,7 @@ TEST_F(IvaMsgTest, FailedWriteIsReportedAndTheRestGoesOn) {
     m_state.Unsaved.InvoicesChanged = true;
     m_state.Unsaved.ClientsChanged = true;
     m_state.ClientList = {R"("C1","","","Rossi","","","","01-01-2000","0")"};
-    fs::create_directories(m_dir / "fatture.dat");  // a folder where the file should be
+    fs::create_directories(m_dir.Path("fatture.dat"));  // a folder where the file should be
     ShowExit();
     m_frm->bbEsci->click();
     ASSERT_EQ(m_dialogs.size(), 1u);
@@ -186,10 +181,9 @@ TEST_F(IvaMsgTest, FailedWriteIsReportedAndTheRestGoesOn) {
 }
 
 TEST(IvaMsgReread, TheProposedNumberFollowsTheInvoicesRead) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string folder = dir.path().toStdString() + "/";
-    std::ofstream(folder + "ALIQUOTE.TXT") << "20\r\n";
+    const TempFolder dir;
+    const std::string folder = dir.Folder();
+    dir.Write("ALIQUOTE.TXT", "20\r\n");
     SetDialogResponder([](const DialogCall&) { return 1; });
     ZenfaProgram program(folder);
     program.Iva().Today = [] { return CivilDate{2024, 3, 15}; };

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "common/atomic_file.h"
@@ -9,27 +8,19 @@
 #include "masterdata/quoted_fields.h"
 #include "masterdata/vat_rates.h"
 #include "settings/settings_file.h"
-
-namespace fs = std::filesystem;
+#include "support/temp_folder.h"
 
 namespace {
 
 class DamagedFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("zenfa_damaged_" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_folder = m_dir.string() + "/";
-        m_state.Desk.DataFolder = m_folder;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { m_state.Desk.DataFolder = m_folder; }
     void Put(const char* name, const std::string& bytes) {
         ASSERT_TRUE(WriteFileAtomically(m_folder + name, bytes));
     }
 
-    fs::path m_dir;
-    std::string m_folder;
+    TempFolder m_dir;
+    const std::string m_folder = m_dir.Folder();
     ProgramState m_state;
 };
 

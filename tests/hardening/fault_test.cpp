@@ -9,6 +9,7 @@
 #include "masterdata/list_files.h"
 #include "masterdata/vat_rates.h"
 #include "settings/settings_file.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -26,10 +27,6 @@ InvoiceRecord Record(int sequence, const char* client) {
 class FaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("zenfa_fault_" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_folder = m_dir.string() + "/";
         m_state.Desk.DataFolder = m_folder;
         m_state.VatRateTable = {"22", "10"};
         m_state.ArticleList = {R"("A1","Carta","1.5","22","01-01-2000","0")"};
@@ -51,14 +48,9 @@ protected:
         m_state.Settings.Numerazione = 1;
         m_state.VatRateTable.push_back("4");
     }
-    void TearDown() override {
-        fs::permissions(m_dir, fs::perms::owner_all);
-        fs::remove_all(m_dir);
-    }
-
     std::map<std::string, std::string> Snapshot() const {
         std::map<std::string, std::string> files;
-        for (const auto& e : fs::directory_iterator(m_dir)) {
+        for (const auto& e : fs::directory_iterator(m_dir.Dir())) {
             std::string bytes;
             ReadWholeFile(e.path().string(), bytes);
             files[e.path().filename().string()] = bytes;
@@ -78,15 +70,15 @@ protected:
         return failures;
     }
 
-    fs::path m_dir;
-    std::string m_folder;
+    TempFolder m_dir;
+    const std::string m_folder = m_dir.Folder();
     ProgramState m_state;
     std::map<std::string, std::string> m_before;
 };
 
 TEST_F(FaultTest, ReadOnlyFolderFailsEverySaveAndKeepsTheOldFiles) {
     m_state.Unsaved.ArticlesChanged = m_state.Unsaved.ClientsChanged = true;
-    ::chmod(m_dir.c_str(), 0555);
+    ::chmod(m_dir.Dir().c_str(), 0555);
     const int code = RunInChild([this] {
         if (!DropRootPrivileges()) return kChildCannotSetUp;
         const int failures = SaveEverything();
@@ -100,7 +92,7 @@ TEST_F(FaultTest, ReadOnlyFolderFailsEverySaveAndKeepsTheOldFiles) {
     EXPECT_EQ(Snapshot(), m_before);
 
     // The same data saves once the folder can be written again.
-    ::chmod(m_dir.c_str(), 0755);
+    ::chmod(m_dir.Dir().c_str(), 0755);
     m_state.Unsaved.ArticlesChanged = m_state.Unsaved.ClientsChanged = true;
     EXPECT_EQ(SaveEverything(), 0);
     InvoiceStore reread;

@@ -1,14 +1,13 @@
 #include "masterdata/list_files.h"
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/atomic_file.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -17,25 +16,9 @@ using Lines = std::vector<std::string>;
 
 class ListFilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_folder =
-            fs::temp_directory_path() / ("zenfa-lists-" + std::to_string(std::random_device{}()));
-        fs::create_directories(m_folder);
-        m_state.Desk.DataFolder = m_folder.string() + "/";
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
+    void SetUp() override { m_state.Desk.DataFolder = m_folder.Folder(); }
 
-    std::string PathOf(const char* name) const { return m_state.Desk.DataFolder + name; }
-    void WriteBytes(const char* name, const std::string& bytes) const {
-        std::ofstream(PathOf(name), std::ios::binary) << bytes;
-    }
-    std::string ReadBytes(const char* name) const {
-        std::string bytes;
-        EXPECT_TRUE(ReadWholeFile(PathOf(name), bytes));
-        return bytes;
-    }
-
-    fs::path m_folder;
+    TempFolder m_folder;
     ProgramState m_state;
 };
 
@@ -58,8 +41,8 @@ TEST(SplitListFileLines, LineEndsCtrlZAndTheLengthBound) {
 }
 
 TEST_F(ListFilesTest, LoadReplacesTheListAndClearsItsFlag) {
-    WriteBytes("ARTICOLI.TXT", "\"a\"\r\n\"b\"\r\n");
-    WriteBytes("CLIENTI.TXT", "\"c\"\n");
+    m_folder.Write("ARTICOLI.TXT", "\"a\"\r\n\"b\"\r\n");
+    m_folder.Write("CLIENTI.TXT", "\"c\"\n");
     m_state.ArticleList = {"old"};
     m_state.Unsaved.ArticlesChanged = true;
     m_state.Unsaved.ClientsChanged = true;
@@ -83,11 +66,11 @@ TEST_F(ListFilesTest, AMissingFileLeavesTheListAsItIsWithoutAMessage) {
 
 TEST_F(ListFilesTest, AnUnreadableFileIsReportedAndTheListKept) {
     // A file that exists but fails at the first read (tests may run as root, so no chmod).
-    fs::create_symlink("/proc/self/mem", PathOf("CLIENTI.TXT"));
+    fs::create_symlink("/proc/self/mem", m_folder.Path("CLIENTI.TXT"));
     m_state.ClientList = {"kept"};
     const auto messages = LoadClientList(m_state);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], (ListFileMessage{"Zenfa: Clienti", PathOf("CLIENTI.TXT"),
+    EXPECT_EQ(messages[0], (ListFileMessage{"Zenfa: Clienti", m_folder.Path("CLIENTI.TXT"),
                                             "Errore leggendo il file."}));
     EXPECT_EQ(m_state.ClientList, (Lines{"kept"}));
 }
@@ -102,7 +85,7 @@ TEST_F(ListFilesTest, SaveDropsMarkedLinesFromFileAndMemory) {
     EXPECT_TRUE(SaveArticleList(m_state, false).empty());
     // A line that does not split has no mark the user could have set: it stays.
     EXPECT_EQ(m_state.ArticleList, (Lines{kKept, kBroken}));
-    EXPECT_EQ(ReadBytes("ARTICOLI.TXT"), kKept + "\r\n" + kBroken + "\r\n");
+    EXPECT_EQ(m_folder.Read("ARTICOLI.TXT"), kKept + "\r\n" + kBroken + "\r\n");
     EXPECT_FALSE(m_state.Unsaved.ArticlesChanged);
 }
 
@@ -111,7 +94,7 @@ TEST_F(ListFilesTest, SaveWithKeepMarkedWritesEveryLine) {
     m_state.ClientList = {marked, kBroken};
     m_state.Unsaved.ClientsChanged = true;
     EXPECT_TRUE(SaveClientList(m_state, true).empty());
-    EXPECT_EQ(ReadBytes("CLIENTI.TXT"), marked + "\r\n" + kBroken + "\r\n");
+    EXPECT_EQ(m_folder.Read("CLIENTI.TXT"), marked + "\r\n" + kBroken + "\r\n");
     EXPECT_EQ(m_state.ClientList.size(), 2u);
     EXPECT_FALSE(m_state.Unsaved.ClientsChanged);
 }
@@ -126,16 +109,16 @@ TEST_F(ListFilesTest, TheMarkOfAClientIsItsNinthField) {
 }
 
 TEST_F(ListFilesTest, AFailedWriteKeepsTheOldFileAndTheFlag) {
-    WriteBytes("ARTICOLI.TXT", "old\r\n");
+    m_folder.Write("ARTICOLI.TXT", "old\r\n");
     m_state.ArticleList = {kKept, kMarked};
     m_state.Unsaved.ArticlesChanged = true;
     SetAtomicWriteHookForTesting([](const std::string&) { return false; });
     const auto messages = SaveArticleList(m_state, false);
     SetAtomicWriteHookForTesting(nullptr);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], (ListFileMessage{"Zenfa: Articoli", PathOf("ARTICOLI.TXT"),
+    EXPECT_EQ(messages[0], (ListFileMessage{"Zenfa: Articoli", m_folder.Path("ARTICOLI.TXT"),
                                             "Errore scrivendo il file."}));
-    EXPECT_EQ(ReadBytes("ARTICOLI.TXT"), "old\r\n");
+    EXPECT_EQ(m_folder.Read("ARTICOLI.TXT"), "old\r\n");
     EXPECT_TRUE(m_state.Unsaved.ArticlesChanged);
     EXPECT_EQ(m_state.ArticleList, (Lines{kKept}));  // the filter ran before the write
 }

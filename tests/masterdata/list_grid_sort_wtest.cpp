@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
-#include <QTemporaryDir>
 
 #include "common/atomic_file.h"
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
 #include "masterdata/Iva_Art.h"
 #include "masterdata/quoted_fields.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -36,10 +36,9 @@ TEST(ListGridSortWindow, EqualTextsSortSilentlyAndTakeTheCheckMark) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
+        const TempFolder folder;
         ProgramState state;
-        state.Desk.DataFolder = folder.path().toStdString() + "/";
+        state.Desk.DataFolder = folder.Folder();
         ASSERT_TRUE(WriteFileAtomically(state.Desk.DataFolder + "ARTICOLI.TXT",
                                         Article("A1", "vite", "5") + "\r\n" +
                                             Article("A2", "VITE", "5") + "\r\n" +

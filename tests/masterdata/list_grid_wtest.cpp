@@ -23,6 +23,7 @@
 #include "masterdata/Iva_Art.h"
 #include "masterdata/Iva_Cli.h"
 #include "masterdata/quoted_fields.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -56,8 +57,7 @@ QString Today() {
 class ListGridWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(m_folder.isValid());
-        m_state.Desk.DataFolder = m_folder.path().toStdString() + "/";
+        m_state.Desk.DataFolder = m_folder.Folder();
         SetDialogResponder([this](const DialogCall& call) {
             m_calls.push_back(call);
             return 1;
@@ -96,7 +96,7 @@ class ListGridWindowTest : public ::testing::Test {
         return texts;
     }
 
-    QTemporaryDir m_folder;
+    TempFolder m_folder;
     ProgramState m_state;
     std::vector<DialogCall> m_calls;
 };

@@ -11,6 +11,7 @@
 #include "dialogs/dialoghi.h"
 #include "masterdata/qt_vat_rates_messages.h"
 #include "masterdata/vat_rates.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -63,9 +64,7 @@ TEST(VatRatesMessages, WarningsThenTheFatalError) {
 }
 
 TEST(VatRatesMessages, SaveKeepsTheChangeMarkWhenTheWriteFails) {
-    const fs::path dir = fs::temp_directory_path() / "zenfa-vat-save-wtest";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const TempFolder dir;
     std::vector<DialogCall> calls;
     SetDialogResponder([&](const DialogCall& c) {
         calls.push_back(c);
@@ -75,7 +74,7 @@ TEST(VatRatesMessages, SaveKeepsTheChangeMarkWhenTheWriteFails) {
     ProgramState state;
     state.VatRateTable = {"22", "4"};
     state.Settings.AliquoteCambiate = true;
-    state.Desk.DataFolder = (dir / "missing").string() + "/";
+    state.Desk.DataFolder = dir.Path("missing/");
     EXPECT_FALSE(SaveVatRates(state));
     EXPECT_TRUE(state.Settings.AliquoteCambiate);
     ASSERT_EQ(calls.size(), 1u);
@@ -83,7 +82,7 @@ TEST(VatRatesMessages, SaveKeepsTheChangeMarkWhenTheWriteFails) {
     EXPECT_EQ(calls[0].heading, QString::fromStdString(state.Desk.DataFolder + "ALIQUOTE.TXT"));
     EXPECT_EQ(calls[0].message, "Errore scrivendo il file.");
 
-    state.Desk.DataFolder = dir.string() + "/";
+    state.Desk.DataFolder = dir.Folder();
     EXPECT_TRUE(SaveVatRates(state));
     EXPECT_FALSE(state.Settings.AliquoteCambiate);
     EXPECT_EQ(calls.size(), 1u);
@@ -91,11 +90,12 @@ TEST(VatRatesMessages, SaveKeepsTheChangeMarkWhenTheWriteFails) {
     EXPECT_FALSE(QApplication::overrideCursor());
 
     SetDialogResponder(nullptr);
-    fs::remove_all(dir);
 }
 
 TEST(VatRatesMessagesDeathTest, MissingFileEndsTheProgramWithCodeZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A fixed name rather than a TempFolder: the child process runs this body again from the
+    // top, and the message it prints must name the same folder as the one expected here.
     const fs::path dir = fs::temp_directory_path() / "zenfa-vat-missing-wtest";
     fs::remove_all(dir);
     fs::create_directories(dir);

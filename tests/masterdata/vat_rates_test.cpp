@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/atomic_file.h"
 #include "common/text_grid.h"
 #include "masterdata/vat_rates.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,25 +15,6 @@ namespace {
 using Strings = std::vector<std::string>;
 constexpr VatRatesMessageKind kWarning = VatRatesMessageKind::Warning;
 constexpr VatRatesMessageKind kError = VatRatesMessageKind::Error;
-
-class TempFolder {
-  public:
-    TempFolder() {
-        m_path = fs::temp_directory_path() /
-                 ("zenfa-vat-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    std::string Folder() const { return m_path.string() + "/"; }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(m_path / name, std::ios::binary) << bytes;
-    }
-
-  private:
-    fs::path m_path;
-};
 
 const std::string kFile = "/dati/ALIQUOTE.TXT";
 

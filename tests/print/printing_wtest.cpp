@@ -9,9 +9,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include "common/qt_text.h"
@@ -20,6 +18,7 @@
 #include "dialogs/dialoghi.h"
 #include "print/invoice_layout.h"
 #include "print/qt_image_device.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -33,9 +32,8 @@ QString PdfText(const QString& pdf) {
 class InvoicePrinting : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        std::ofstream(m_dir.filePath("ALIQUOTE.TXT").toStdString()) << "20\r\n10\r\n";
-        m_state.Desk.DataFolder = m_dir.path().toStdString() + "/";
+        m_dir.Write("ALIQUOTE.TXT", "20\r\n10\r\n");
+        m_state.Desk.DataFolder = m_dir.Folder();
         m_state.Printer = std::make_unique<QtPrinterDevice>(m_state.Desk.DataFolder,
                                                             QtPrinterDevice::Output::Pdf);
         SetDialogResponder([this](const DialogCall& call) {
@@ -76,14 +74,14 @@ class InvoicePrinting : public ::testing::Test {
         m_frm->ShowModel();
     }
     QString Status() const { return m_frm ? m_frm->hdrSts->SectionText(1) : QString(); }
-    QString PdfPath() const { return m_dir.filePath("Fattura 00012-05.pdf"); }
+    QString PdfPath() const { return QString::fromStdString(m_dir.Path("Fattura 00012-05.pdf")); }
     int CallsWithHeading(const QString& heading) const {
         int n = 0;
         for (const auto& c : m_calls) n += c.heading == heading;
         return n;
     }
 
-    QTemporaryDir m_dir;
+    TempFolder m_dir;
     ProgramState m_state;
     std::unique_ptr<TfrmIva> m_frm;
     std::vector<DialogCall> m_calls;
@@ -141,7 +139,8 @@ TEST_F(InvoicePrinting, PictureLogoAndStripsKeepTheirColours) {
     m_state.Settings.ColoreFattura = 0xFF0000;  // blue, as 0x00BBGGRR
     m_frm->bbStampa->click();
 
-    const QImage page = RenderAtOnePixelPerMm(PdfPath(), m_dir.filePath("page"));
+    const QImage page =
+        RenderAtOnePixelPerMm(PdfPath(), QString::fromStdString(m_dir.Path("page")));
     ASSERT_FALSE(page.isNull());
     // The printable area starts 3.4 mm from the left and 4.2 mm from the top of the sheet.
     const auto at = [&](double x, double y) {
@@ -212,8 +211,8 @@ TEST_F(InvoicePrinting, CutTextIsReportedOnceAfterThePageWasSent) {
 }
 
 TEST_F(InvoicePrinting, APrinterThatCannotStartShowsTheErrorAndDoesNotCount) {
-    m_state.Printer = std::make_unique<QtPrinterDevice>(m_dir.filePath("missing/").toStdString(),
-                                                        QtPrinterDevice::Output::Pdf);
+    m_state.Printer =
+        std::make_unique<QtPrinterDevice>(m_dir.Path("missing/"), QtPrinterDevice::Output::Pdf);
     m_frm->bbStampa->click();
     EXPECT_EQ(CallsWithHeading("Errore Stampante"), 1);
     EXPECT_FALSE(m_state.Desk.InvoicePrinted);

@@ -1,4 +1,3 @@
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -8,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -17,6 +15,7 @@
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
 #include "settings/Iva_Opz.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -24,9 +23,8 @@ namespace {
 class OptionsOnTheInvoice : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        std::ofstream(m_dir.filePath("ALIQUOTE.TXT").toStdString()) << "20\r\n10\r\n";
-        m_state.Desk.DataFolder = m_dir.path().toStdString() + "/";
+        m_dir.Write("ALIQUOTE.TXT", "20\r\n10\r\n");
+        m_state.Desk.DataFolder = m_dir.Folder();
         SetDialogResponder([](const DialogCall&) { return 1; });
         m_iva = std::make_unique<TfrmIva>(m_state);
         m_iva->Today = [] { return CivilDate{2024, 3, 5}; };
@@ -50,7 +48,7 @@ class OptionsOnTheInvoice : public ::testing::Test {
     }
     QColor Background(QLabel* l) const { return l->palette().color(QPalette::Window); }
 
-    QTemporaryDir m_dir;
+    TempFolder m_dir;
     ProgramState m_state;
     std::unique_ptr<TfrmIva> m_iva;
     std::unique_ptr<TfrmOpz> m_opz;

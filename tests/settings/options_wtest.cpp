@@ -22,6 +22,7 @@
 #include "dialogs/dialoghi.h"
 #include "settings/Iva_Opz.h"
 #include "settings/settings_file.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -30,12 +31,7 @@ namespace {
 class OptionsWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("zenfa-opz-" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_state.Desk.DataFolder = m_dir.string() + "/";
+        m_state.Desk.DataFolder = m_dir.Folder();
         m_state.VatRateTable = {"20", "10", "4"};
         SetDialogResponder([this](const DialogCall& call) {
             m_calls.push_back(call);
@@ -45,9 +41,6 @@ class OptionsWindow : public ::testing::Test {
     void TearDown() override {
         m_window.reset();
         SetDialogResponder(nullptr);
-        std::error_code ec;
-        fs::permissions(IniPath(), fs::perms::owner_all, ec);
-        fs::remove_all(m_dir);
     }
     std::string IniPath() const { return m_state.Desk.DataFolder + "ZENFA.INI"; }
     void WriteIni(const std::string& text) { ASSERT_TRUE(WriteFileAtomically(IniPath(), text)); }
@@ -64,7 +57,7 @@ class OptionsWindow : public ::testing::Test {
         QTest::keyClicks(w, text);
     }
 
-    fs::path m_dir;
+    TempFolder m_dir;
     ProgramState m_state;
     std::vector<DialogCall> m_calls;
     std::unique_ptr<TfrmOpz> m_window;

@@ -1,14 +1,11 @@
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "common/atomic_file.h"
 #include "settings/settings_file.h"
-
-namespace fs = std::filesystem;
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -38,18 +35,14 @@ std::vector<std::string> KeyLines(const std::string& bytes) {
 // A new installation saves the whole table: forty keys in their sections and order, each
 // with its default written the way the file keeps it (flags as 1 or 0, colours in decimal).
 TEST(SettingsFileLayout, DefaultsAreWrittenAsTheFortyKeysInTableOrder) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("zenfa-ini-layout-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string folder = dir.string() + "/";
+    const TempFolder dir;
+    const std::string folder = dir.Folder();
     Settings s = DefaultSettings("MS Sans Serif");
     s.TestoSocieta = {"R1", "R2", "R3", "R4", ""};
     s.LogoTestoR2 = "Sotto";
     ASSERT_TRUE(WriteSettings(folder, s).Ok);
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(folder + "ZENFA.INI", bytes));
-    fs::remove_all(dir);
 
     const std::string soc = "Societ\xE0";
     const std::vector<std::string> expected = {

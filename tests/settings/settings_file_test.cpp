@@ -7,6 +7,7 @@
 #include "common/atomic_file.h"
 #include "settings/ini_file.h"
 #include "settings/settings_file.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -14,20 +15,6 @@ namespace {
 
 class SettingsFolder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_dir =
-            fs::temp_directory_path() /
-            ("zenfa-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_folder = m_dir.string() + "/";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(IniPath(), fs::perms::owner_all, ec);
-        fs::remove_all(m_dir);
-    }
     std::string IniPath() const { return m_folder + "ZENFA.INI"; }
     void WriteIni(const std::string& text) { ASSERT_TRUE(WriteFileAtomically(IniPath(), text)); }
     std::string ReadIni() const {
@@ -36,8 +23,8 @@ class SettingsFolder : public ::testing::Test {
         return bytes;
     }
 
-    fs::path m_dir;
-    std::string m_folder;
+    TempFolder m_dir;
+    const std::string m_folder = m_dir.Folder();
 };
 
 // Every key of a saved file in order, as "section/key" names.

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "summary/summary_file.h"
 #include "summary/summary_filters.h"
 #include "summary_test_records.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -16,22 +16,7 @@ namespace {
 
 class SummaryFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_dir =
-            fs::temp_directory_path() /
-            ("zenfa-summary-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
-
-    static void WriteBytes(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-
-    fs::path m_dir;
+    TempFolder m_dir;
 };
 
 std::vector<InvoiceRecord> ThreeInvoices() {
@@ -52,7 +37,7 @@ TEST_F(SummaryFileTest, ThreeInvoicesRoundTrip) {
     shown.Filter(FilterKind::Number).SelectFrom(0);
     shown.Filter(FilterKind::Number).SelectTo(1);
     shown.Filtra(FilterKind::Number, true);
-    const std::string path = PathOf("Scelta.FCI");
+    const std::string path = m_dir.Path("Scelta.FCI");
     ASSERT_TRUE(WriteSummaryFile(path, shown));
     EXPECT_EQ(fs::file_size(path), 1326u);
 
@@ -80,8 +65,8 @@ TEST_F(SummaryFileTest, ReadsWholeRecordsOnly) {
         std::size_t records;
     } cases[] = {{"", 0}, {one + "x", 1}, {one.substr(0, 441), 0}, {one + one, 2}};
     for (const Case& c : cases) {
-        const std::string path = PathOf("t.fci");
-        WriteBytes(path, c.bytes);
+        const std::string path = m_dir.Path("t.fci");
+        m_dir.Write("t.fci", c.bytes);
         std::vector<InvoiceRecord> records{InvoiceRecord()};
         ASSERT_EQ(ReadSummaryFile(path, records), SummaryReadOutcome::Read) << c.bytes.size();
         ASSERT_EQ(records.size(), c.records) << c.bytes.size();
@@ -90,7 +75,7 @@ TEST_F(SummaryFileTest, ReadsWholeRecordsOnly) {
         }
     }
     std::vector<InvoiceRecord> records;
-    EXPECT_EQ(ReadSummaryFile(PathOf("missing.fci"), records), SummaryReadOutcome::Missing);
+    EXPECT_EQ(ReadSummaryFile(m_dir.Path("missing.fci"), records), SummaryReadOutcome::Missing);
 }
 
 TEST_F(SummaryFileTest, FailedWriteKeepsTheOldFile) {
@@ -98,10 +83,10 @@ TEST_F(SummaryFileTest, FailedWriteKeepsTheOldFile) {
     SummaryState shown(&store);
     shown.Filter(FilterKind::Number).SelectFrom(0);
     shown.Filtra(FilterKind::Number, false);
-    EXPECT_FALSE(WriteSummaryFile(PathOf("no-such-folder/a.fci"), shown));
+    EXPECT_FALSE(WriteSummaryFile(m_dir.Path("no-such-folder/a.fci"), shown));
 
-    const std::string path = PathOf("a.fci");
-    WriteBytes(path, "old");
+    const std::string path = m_dir.Path("a.fci");
+    m_dir.Write("a.fci", "old");
     SetAtomicWriteHookForTesting([](const std::string&) { return false; });
     EXPECT_FALSE(WriteSummaryFile(path, shown));
     SetAtomicWriteHookForTesting(nullptr);

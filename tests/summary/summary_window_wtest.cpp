@@ -11,11 +11,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "../print/recording_device.h"
@@ -25,6 +23,7 @@
 #include "dialogs/dialoghi.h"
 #include "print/qt_printer_device.h"
 #include "summary_test_records.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -34,8 +33,7 @@ constexpr int kNo = 7;
 class SummaryWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        m_state.Desk.DataFolder = m_dir.path().toStdString() + "/";
+        m_state.Desk.DataFolder = m_dir.Folder();
         SetDialogResponder([this](const DialogCall& call) {
             m_calls.push_back(call);
             return m_answer;
@@ -89,16 +87,13 @@ class SummaryWindowTest : public ::testing::Test {
         if (to) Get<QComboBox>(to)->setCurrentIndex(toIndex);
         Get<QToolButton>("sbFiltra")->click();
     }
-    std::string FilePath(const char* name) { return m_dir.filePath(name).toStdString(); }
-    void WriteFile(const char* name, const std::string& bytes) {
-        std::ofstream(FilePath(name), std::ios::binary) << bytes;
-    }
+    std::string FilePath(const char* name) { return m_dir.Path(name); }
     void ChooseAndClick(const char* button, const char* name) {
         m_chosen = FromAnsi(FilePath(name));
         Get<QToolButton>(button)->click();
     }
 
-    QTemporaryDir m_dir;
+    TempFolder m_dir;
     ProgramState m_state;
     std::unique_ptr<TfrmCon> m_con;
     RecordingDevice* m_device = nullptr;
@@ -198,7 +193,7 @@ TEST_F(SummaryWindowTest, RegistrationFeedsTheFiltersOnlyWhileTheStoreIsTheSourc
     EXPECT_EQ(Get<QComboBox>("cmbC_A")->findText("Nuovo"), 2);  // sorted: after Cliente 1, 2
     EXPECT_EQ(Get<QComboBox>("cmbA_Da")->findText("Gomma"), 1);
 
-    WriteFile("uno.fci",
+    m_dir.Write("uno.fci",
               std::string(reinterpret_cast<const char*>(m_state.Invoices.At(0).RawBytes().data()),
                           kInvoiceRecordSize));
     ChooseAndClick("sbApri", "uno.fci");
@@ -237,7 +232,7 @@ TEST_F(SummaryWindowTest, OpeningFiles) {
     }();
 
     // A TXT is refused before the file is touched.
-    WriteFile("elenco.txt", three);
+    m_dir.Write("elenco.txt", three);
     ChooseAndClick("sbApri", "elenco.txt");
     ASSERT_EQ(m_calls.size(), 1u);
     EXPECT_EQ(m_calls[0].caption, "Zenfa: Riepilogo");
@@ -249,7 +244,7 @@ TEST_F(SummaryWindowTest, OpeningFiles) {
     EXPECT_FALSE(Get<QToolButton>("sbReset")->isEnabled());
 
     // An empty file: an empty selection from that file.
-    WriteFile("Vuoto.FCI", "");
+    m_dir.Write("Vuoto.FCI", "");
     ChooseAndClick("sbApri", "Vuoto.FCI");
     EXPECT_EQ(Status(), (std::vector<QString>{"vuoto.fci", "0 fatture", "Totali 0.00",
                                               "Acconti 0.00", "Netti 0.00"}));
@@ -259,7 +254,7 @@ TEST_F(SummaryWindowTest, OpeningFiles) {
     EXPECT_EQ(m_proposed.back(), "");  // a refused name is not offered again
 
     // 443 bytes: one invoice, the odd byte ignored without a message.
-    WriteFile("uno.fci", three.substr(0, 443));
+    m_dir.Write("uno.fci", three.substr(0, 443));
     ChooseAndClick("sbApri", "uno.fci");
     EXPECT_EQ(Status()[1], "1 fattura");
     EXPECT_EQ(Cell(1, 1), "F1");
@@ -268,7 +263,7 @@ TEST_F(SummaryWindowTest, OpeningFiles) {
     EXPECT_EQ(m_proposed.back(), FromAnsi(FilePath("Vuoto.FCI")));
 
     // The same file twice: the same selection, nothing left of the first reading.
-    WriteFile("tre.fci", three);
+    m_dir.Write("tre.fci", three);
     for (int i = 0; i < 2; ++i) {
         ChooseAndClick("sbApri", "tre.fci");
         EXPECT_EQ(GridRows(), 4);
@@ -340,7 +335,7 @@ TEST_F(SummaryWindowTest, ResetGoesBackToTheStore) {
     m_con.reset();
     AddStoreInvoices(4);
     Open();
-    WriteFile("a.fci",
+    m_dir.Write("a.fci",
               std::string(reinterpret_cast<const char*>(m_state.Invoices.At(0).RawBytes().data()),
                           kInvoiceRecordSize));
     ChooseAndClick("sbApri", "a.fci");
@@ -436,7 +431,7 @@ TEST_F(SummaryWindowTest, RealReportGoesToAPdfInTheDataFolder) {
     Get<QPushButton>("bbStampa")->click();
     EXPECT_TRUE(m_plain.empty());
 
-    const QString pdf = m_dir.filePath("Riepilogo fatture.pdf");
+    const QString pdf = QString::fromStdString(m_dir.Path("Riepilogo fatture.pdf"));
     ASSERT_TRUE(QFile::exists(pdf));
     ASSERT_EQ(m_calls.size(), 1u);
     EXPECT_EQ(m_calls[0].heading, "Fine stampa");
