@@ -221,6 +221,10 @@ void TfrmOpz::BuildLogoPage(QWidget* page) {
 
     pnlTxt = new QFrame(page);
     pnlTxt->setFrameShape(QFrame::StyledPanel);
+    // Hiding the text panel in image mode must not move the page's other controls.
+    QSizePolicy keepRoom = pnlTxt->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    pnlTxt->setSizePolicy(keepRoom);
     edL_R1 = new QLineEdit(pnlTxt);
     edL_R2 = new QLineEdit(pnlTxt);
     edL_R1->setMaxLength(255);
