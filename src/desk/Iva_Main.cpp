@@ -187,6 +187,12 @@ QPixmap DecorativeStrip(QSize size) {
     return strip;
 }
 
+bool CtrlOnly(Qt::KeyboardModifiers m) {
+    return (m & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+}  // namespace
+
 // Letter by letter, so the caret stays where it was, and only into capitals the files can hold
 // (a micro sign stays, it has no capital in Windows-1252).
 QString UpperCaseKeepingLength(const QString& text) {
@@ -197,12 +203,6 @@ QString UpperCaseKeepingLength(const QString& text) {
     }
     return upper;
 }
-
-bool CtrlOnly(Qt::KeyboardModifiers m) {
-    return (m & ~Qt::KeypadModifier) == Qt::ControlModifier;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- StatusHeader
 

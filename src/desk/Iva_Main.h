@@ -24,6 +24,10 @@ class QToolButton;
 class TextGridModel;
 struct ProgramState;
 
+// edC_Piv's capital letters: a letter becomes its capital only where Windows-1252 has one, so
+// the text keeps its length and every character the files can store.
+QString UpperCaseKeepingLength(const QString& text);
+
 // The status header hdrSts: a strip of two sunken sections, the first of fixed width.
 class StatusHeader : public QFrame {
     Q_OBJECT

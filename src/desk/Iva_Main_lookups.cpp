@@ -176,7 +176,7 @@ void TfrmIva::PickClientFromLookup() {
     if (const std::string* line =
             entry ? ClientLineOf(m_state, ClientLookups.Entry(*entry)) : nullptr) {
         const ClientPick pick = PickClient(*line);
-        edC_Piv->setText(FromAnsi(pick.Code).toUpper());
+        edC_Piv->setText(UpperCaseKeepingLength(FromAnsi(pick.Code)));
         if (pick.Title) edC_Tit->setText(FromAnsi(*pick.Title));
         edC_Nom->setText(FromAnsi(pick.Name));
         edC_Cog->setText(FromAnsi(pick.Surname));
