@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 
+#include "common/ansi_text.h"
 #include "common/atomic_file.h"
 #include "common/data_folder.h"
 #include "common/memory_hint.h"
@@ -20,8 +21,14 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 constexpr std::size_t kRegistrationsRoom = 1024;
 constexpr std::size_t kRecordsPerRead = 512;  // about 220 kB, stays in the cache
 
+// The path is in the file system's encoding (UTF-8); the heading that shows it is
+// Windows-1252 like every other text of the program.
 InvoiceFileResult Failure(const std::string& fileName, const char* message) {
-    return InvoiceFileResult{false, fileName, message};
+    return InvoiceFileResult{false, Utf8ToAnsi(fileName), message};
+}
+
+InvoiceFileResult Success(const std::string& fileName) {
+    return InvoiceFileResult{true, Utf8ToAnsi(fileName), {}};
 }
 
 }  // namespace
@@ -35,7 +42,7 @@ InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& 
     const std::string name = InvoiceStoreFileName(dataFolder);
     std::error_code ec;
     const auto status = std::filesystem::status(name, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return {true, name, {}};
+    if (status.type() == std::filesystem::file_type::not_found) return Success(name);
 
     // Whatever stops us before the first byte is read leaves the store as it was.
     const auto size = std::filesystem::file_size(name, ec);
@@ -66,7 +73,7 @@ InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& 
     store.Replace(std::move(records));
     if (failed) return Failure(name, kReadErrorMessage);
     invoicesChanged = false;
-    return {true, name, {}};
+    return Success(name);
 }
 
 InvoiceFileResult SaveInvoiceStore(const std::string& dataFolder, const InvoiceStore& store,
@@ -75,5 +82,5 @@ InvoiceFileResult SaveInvoiceStore(const std::string& dataFolder, const InvoiceS
     if (!WriteFileAtomically(name, BytesOfRecords(store.Records())))
         return Failure(name, kWriteErrorMessage);
     invoicesChanged = false;
-    return {true, name, {}};
+    return Success(name);
 }

@@ -30,7 +30,7 @@ class InvoiceStore {
 // file name as heading.
 struct InvoiceFileResult {
     bool ok = true;
-    std::string fileName;  // DataFolder + "fatture.dat"
+    std::string fileName;  // DataFolder + "fatture.dat", in Windows-1252 for the heading
     std::string message;   // "Errore leggendo il file." / "Errore scrivendo il file."
 };
 
