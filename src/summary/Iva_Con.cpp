@@ -117,7 +117,6 @@ void TfrmCon::CreateControls() {
             combo->setMaxVisibleItems(8);
             combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             combo->setMinimumContentsLength(16);
-            combo->setMaxVisibleItems(16);
             auto* label = new QLabel(side == 0 ? kLists[k].from : kLists[k].to, panel);
             label->setBuddy(combo);
             row->addWidget(label);
