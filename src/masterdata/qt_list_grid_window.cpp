@@ -500,19 +500,28 @@ void ListGridWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void ListGridWindow::keyReleaseEvent(QKeyEvent* event) {
+bool ListGridWindow::RunKeyUp(const QKeyEvent* event) {
     if (event->modifiers() == Qt::AltModifier) {
         for (const auto& [action, item] : m_sortItems) {
             if (item.letter == event->key()) {
                 miCodClick(action);
-                return;
+                return true;
             }
         }
     } else if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_Insert) {
         miCopClick();
-        return;
+        return true;
     }
-    QDialog::keyReleaseEvent(event);
+    return false;
+}
+
+void ListGridWindow::keyReleaseEvent(QKeyEvent* event) {
+    if (!RunKeyUp(event)) QDialog::keyReleaseEvent(event);
+}
+
+bool ListGridWindow::IsCellEditor(const QObject* watched) const {
+    const auto* editor = qobject_cast<const QLineEdit*>(watched);
+    return editor && editor->parentWidget() == m_view->viewport();
 }
 
 bool ListGridWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -527,9 +536,14 @@ bool ListGridWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if ((watched == m_view || watched == m_view->viewport()) && event->type() == QEvent::Resize)
         LayoutColumns();
+    // The window sees the keys of the cell being edited before its editor does: the editor
+    // would take the arrows and the letters' releases for itself.
+    const bool editor = IsCellEditor(watched);
+    if (editor && event->type() == QEvent::KeyRelease && RunKeyUp(static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == m_view && key->modifiers() == Qt::ControlModifier) {
+        if ((watched == m_view || editor) && key->modifiers() == Qt::ControlModifier) {
             if (key->key() == Qt::Key_Down) {
                 sbAggClick();
                 return true;

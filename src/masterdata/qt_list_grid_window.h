@@ -116,6 +116,9 @@ class ListGridWindow : public QDialog {
     void sgMouseUp(int row);
 
     void SelectLastRow();
+    // The window's own keys, released: the Alt letters of the sort items and Ctrl+Ins.
+    bool RunKeyUp(const QKeyEvent* event);
+    bool IsCellEditor(const QObject* watched) const;
     void ShowStatus(int section, const QString& text);
     void RefreshTexts();
 

@@ -1,0 +1,107 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "common/atomic_file.h"
+#include "desk/program_state.h"
+#include "dialogs/dialoghi.h"
+#include "masterdata/Iva_Art.h"
+#include "masterdata/quoted_fields.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::string Article(const std::string& code, const std::string& description) {
+    return JoinQuotedFields({code, description, "1", "20", "05-06-1999", "0"}, kArticleHigh);
+}
+
+std::vector<std::string> Column(ListGridWindow& window, int col) {
+    std::vector<std::string> texts;
+    for (int r = 1; r < window.Grid().RowCount(); ++r) texts.push_back(window.Grid().Cell(col, r));
+    return texts;
+}
+
+}  // namespace
+
+// The window's keys work while a cell is being typed in, as they do on the grid itself, and
+// what was typed stays with its row.
+TEST(ListGridKeysWhileEditing, RunTheWindowsCommands) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifier modifier;
+        std::vector<std::string> codes;  // column 1 afterwards
+        std::vector<std::string> descriptions;
+        bool copied;
+    } cases[] = {
+        {"Ctrl+Down adds a row",
+         Qt::Key_Down,
+         Qt::ControlModifier,
+         {"A", "B", "C", ""},
+         {"cx", "a", "b", ""},
+         false},
+        {"Ctrl+Up removes the last row",
+         Qt::Key_Up,
+         Qt::ControlModifier,
+         {"A", "B"},
+         {"cx", "a"},
+         false},
+        {"Alt+D sorts by description",
+         Qt::Key_D,
+         Qt::AltModifier,
+         {"B", "C", "A"},
+         {"a", "b", "cx"},
+         false},
+        {"Ctrl+Ins copies",
+         Qt::Key_Insert,
+         Qt::ControlModifier,
+         {"A", "B", "C"},
+         {"cx", "a", "b"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder folder;
+        ProgramState state;
+        state.Desk.DataFolder = folder.Folder();
+        ASSERT_TRUE(WriteFileAtomically(
+            state.Desk.DataFolder + "ARTICOLI.TXT",
+            Article("A", "c") + "\r\n" + Article("B", "a") + "\r\n" + Article("C", "b") + "\r\n"));
+        std::vector<DialogCall> calls;
+        SetDialogResponder([&](const DialogCall& call) {
+            calls.push_back(call);
+            return 1;
+        });
+        TfrmArt art(state);
+        art.show();
+        QApplication::clipboard()->clear();
+        art.SelectCell(2, 1);
+        QTableView* view = art.GridView();
+        view->edit(view->currentIndex());
+        QLineEdit* editor = view->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClicks(editor, "x");
+        QTest::keyClick(editor, c.key, c.modifier);
+        // Whatever editor is still around ends its editing now.
+        QTest::mouseClick(art.findChild<QPushButton*>("sbCod"), Qt::LeftButton);
+        QApplication::processEvents();
+        SetDialogResponder(nullptr);
+
+        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(Column(art, 2), c.descriptions);
+        if (c.key == Qt::Key_Down) {
+            EXPECT_EQ(art.Grid().Cell(1, 4), "#004@@@$$$") << "the new row got a made code";
+        } else {
+            EXPECT_EQ(Column(art, 1), c.codes);
+        }
+        EXPECT_EQ(QApplication::clipboard()->text().startsWith("Numero\tCodice"), c.copied);
+    }
+}
