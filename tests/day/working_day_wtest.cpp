@@ -36,6 +36,7 @@
 #include "print/qt_printer_device.h"
 #include "summary/Iva_Con.h"
 #include "summary/summary_filters.h"
+#include "support/dialog_recorder.h"
 #include "support/temp_folder.h"
 
 static void PrintTo(const QString& text, std::ostream* os) {
@@ -108,15 +109,8 @@ class WorkingDay : public ::testing::Test {
         m_dir.Write("ALIQUOTE.TXT", kRates);
         m_dir.Write("ARTICOLI.TXT", Lines(kArticles));
         m_dir.Write("CLIENTI.TXT", Lines(kClients));
-        SetDialogResponder([this](const DialogCall& call) {
-            m_calls.push_back(call);
-            return kYes;
-        });
     }
-    void TearDown() override {
-        m_program.reset();
-        SetDialogResponder(nullptr);
-    }
+    void TearDown() override { m_program.reset(); }
 
     void Start() {
         m_program.reset();
@@ -218,14 +212,14 @@ class WorkingDay : public ::testing::Test {
 
     QStringList Headings() const {
         QStringList h;
-        for (const DialogCall& c : m_calls) h << c.heading;
+        for (const DialogCall& c : m_dialogs.calls) h << c.heading;
         return h;
     }
 
+    DialogRecorder m_dialogs{kYes};
     TempFolder m_dir;
     const std::string m_folder = m_dir.Folder();
     std::unique_ptr<ZenfaProgram> m_program;
-    std::vector<DialogCall> m_calls;
     int m_endings = 0;
 };
 
@@ -295,7 +289,7 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     EXPECT_TRUE(State().Desk.InvoicePrinted);
 
     QTest::mouseClick(Iva().bbReg, Qt::LeftButton);
-    EXPECT_TRUE(m_calls.empty()) << Headings().join(" | ").toStdString();
+    EXPECT_TRUE(m_dialogs.calls.empty()) << Headings().join(" | ").toStdString();
     EXPECT_EQ(State().Invoices.Count(), 1u);
     EXPECT_EQ(Iva().edF_Num->text(), "00002/03");
     EXPECT_EQ(Iva().edC_Cog->text(), "");
@@ -345,7 +339,7 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     EXPECT_FALSE(State().Settings.Messaggi);
 
     // Ctrl+X: Yes to the new clients and articles, then second thoughts in the exit panel.
-    m_calls.clear();
+    m_dialogs.calls.clear();
     bool cancelled = false;
     WhenModal(&Msg(), [&] {
         cancelled = true;
@@ -361,7 +355,7 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     QTest::keyClick(focus, Qt::Key_X, Qt::ControlModifier);
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(Headings(), (QStringList{"Nuovi clienti", "Nuovi articoli"}));
-    EXPECT_EQ(m_calls.size() == 2 ? m_calls[1].buttons : QString(), "SN");
+    EXPECT_EQ(m_dialogs.calls.size() == 2 ? m_dialogs.calls[1].buttons : QString(), "SN");
     EXPECT_TRUE(Iva().isVisible());
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path("fatture.dat")));
 
@@ -374,7 +368,7 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     EXPECT_EQ(LineText(kColAmount, 1), "1.50");
 
     // Leave again with the "X" button: nothing more to ask; save everything.
-    m_calls.clear();
+    m_dialogs.calls.clear();
     bool saved = false;
     WhenModal(&Msg(), [&] {
         saved = true;
@@ -385,7 +379,7 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     });
     QTest::mouseClick(Iva().ssEsc, Qt::LeftButton);
     EXPECT_TRUE(saved);
-    EXPECT_TRUE(m_calls.empty()) << Headings().join(" | ").toStdString();
+    EXPECT_TRUE(m_dialogs.calls.empty()) << Headings().join(" | ").toStdString();
     EXPECT_EQ(m_endings, 1);
     EXPECT_TRUE(Iva().isVisible());  // only the exit panel ends the program
 
@@ -406,9 +400,9 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     const std::string savedIni = FileBytes("ZENFA.INI");
 
     // Next morning, on the same folder.
-    m_calls.clear();
+    m_dialogs.calls.clear();
     Start();
-    EXPECT_TRUE(m_calls.empty()) << Headings().join(" | ").toStdString();
+    EXPECT_TRUE(m_dialogs.calls.empty()) << Headings().join(" | ").toStdString();
     ASSERT_EQ(State().Invoices.Count(), 2u);
     EXPECT_EQ(State().Invoices.Records(), expected);
     EXPECT_EQ(Iva().edF_Num->text(), "00003/03");
@@ -469,7 +463,7 @@ TEST_F(WorkingDay, SavingAndRereadingDuringTheDayCarriesOn) {
     QTest::mouseClick(Iva().bbReg, Qt::LeftButton);  // not printed: Yes, register all the same
     ASSERT_EQ(State().Invoices.Count(), 1u);
 
-    m_calls.clear();
+    m_dialogs.calls.clear();
     bool saved = false;
     WhenModal(&Msg(), [&] {
         saved = true;
@@ -497,7 +491,7 @@ TEST_F(WorkingDay, SavingAndRereadingDuringTheDayCarriesOn) {
     const std::string nail = R"("N1","Chiodi","3","20","16-03-2024","0")";
     std::ofstream(m_folder + "ARTICOLI.TXT", std::ios::binary | std::ios::app) << nail << "\r\n";
     m_dir.Write("CLIENTI.TXT", Lines({kClients[1]}));
-    m_calls.clear();
+    m_dialogs.calls.clear();
     bool reread = false;
     WhenModal(&Msg(), [&] {
         reread = true;
@@ -508,7 +502,7 @@ TEST_F(WorkingDay, SavingAndRereadingDuringTheDayCarriesOn) {
     });
     Iva().close();
     EXPECT_TRUE(reread);
-    EXPECT_TRUE(m_calls.empty()) << Headings().join(" | ").toStdString();
+    EXPECT_TRUE(m_dialogs.calls.empty()) << Headings().join(" | ").toStdString();
     EXPECT_EQ(Texts(Iva().lstArtCod), (QStringList{"C7", "K2", "N1", "V1"}));
     EXPECT_EQ(Texts(Iva().lstClienti), QStringList{"Bianchi Anna"});
 

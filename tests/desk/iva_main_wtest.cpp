@@ -23,6 +23,7 @@
 #include "desk/registration.h"
 #include "dialogs/Iva_Msg.h"
 #include "dialogs/dialoghi.h"
+#include "support/dialog_recorder.h"
 #include "support/temp_folder.h"
 
 void PrintTo(const QString& text, std::ostream* os) {
@@ -69,10 +70,6 @@ class IvaMainTest : public ::testing::Test {
         // What a save cut short leaves behind.
         m_dir.Write("fatture.dat.zenfa-tmp.99.0", "part");
         m_state.Desk.DataFolder = m_dir.Folder();
-        SetDialogResponder([this](const DialogCall& call) {
-            m_calls.push_back(call);
-            return m_answer;
-        });
         m_frm = std::make_unique<TfrmIva>(m_state);
         m_frm->Today = [] { return CivilDate{2024, 3, 5}; };
         m_msg = std::make_unique<TfrmMsg>(m_state, m_frm.get());
@@ -80,7 +77,6 @@ class IvaMainTest : public ::testing::Test {
         m_frm->show();
     }
     void TearDown() override {
-        SetDialogResponder(nullptr);
         m_msg.reset();
         m_frm.reset();
     }
@@ -112,12 +108,11 @@ class IvaMainTest : public ::testing::Test {
         });
     }
 
+    DialogRecorder m_dialogs{7};
     TempFolder m_dir;
     ProgramState m_state;
     std::unique_ptr<TfrmIva> m_frm;
     std::unique_ptr<TfrmMsg> m_msg;
-    std::vector<DialogCall> m_calls;
-    int m_answer = 7;
     int m_msgShownWithTag = -1;
 };
 
@@ -198,23 +193,23 @@ TEST_F(IvaMainTest, EscapeAsksBeforeClearingEverything) {
     TypeIntoCell(5, 1, "150");
     KeyClicks(m_frm->edF_Acc, "5");
 
-    m_answer = 7;
+    m_dialogs.answer = 7;
     KeyClick(m_frm->edC_Nom, Qt::Key_Escape);
-    ASSERT_EQ(m_calls.size(), 1u);
-    EXPECT_EQ(m_calls[0].caption, "Zenfa: Azzera fattura");
-    EXPECT_EQ(m_calls[0].icons, "?");
-    EXPECT_EQ(m_calls[0].buttons, "SN");
-    EXPECT_EQ(m_calls[0].focusButton, "N");
-    EXPECT_EQ(m_calls[0].heading, "Pulire tutti i campi..");
+    ASSERT_EQ(m_dialogs.calls.size(), 1u);
+    EXPECT_EQ(m_dialogs.calls[0].caption, "Zenfa: Azzera fattura");
+    EXPECT_EQ(m_dialogs.calls[0].icons, "?");
+    EXPECT_EQ(m_dialogs.calls[0].buttons, "SN");
+    EXPECT_EQ(m_dialogs.calls[0].focusButton, "N");
+    EXPECT_EQ(m_dialogs.calls[0].heading, "Pulire tutti i campi..");
     EXPECT_EQ(m_frm->edC_Nom->text(), "Mario");
     EXPECT_EQ(LineText(5, 1), "150");
 
-    m_answer = 6;
+    m_dialogs.answer = 6;
     QApplication::setActiveWindow(m_frm.get());
     m_frm->lstArtCod->show();
     m_frm->edF_Acc->setFocus();
     KeyClick(m_frm->edF_Acc, Qt::Key_Escape);
-    ASSERT_EQ(m_calls.size(), 2u);
+    ASSERT_EQ(m_dialogs.calls.size(), 2u);
     EXPECT_FALSE(m_frm->lstArtCod->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), m_frm->edC_Nom);
     EXPECT_EQ(m_frm->edC_Tit->text(), "Egr.");  // a title typed stays
@@ -244,11 +239,11 @@ TEST_F(IvaMainTest, EscapeCountsOnlyAloneAndAfterItsOwnPress) {
     KeyClick(m_frm->edC_Nom, Qt::Key_Escape, Qt::ControlModifier);
     // The release of an Esc pressed in a dialog that has just closed.
     KeyRelease(m_frm->edC_Nom, Qt::Key_Escape);
-    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(m_dialogs.calls.empty());
     m_frm->edC_Tit->clear();
-    m_answer = 6;
+    m_dialogs.answer = 6;
     KeyClick(m_frm->sgDes, Qt::Key_Escape);
-    EXPECT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_dialogs.calls.size(), 1u);
     EXPECT_EQ(m_frm->edC_Tit->text(), "Spett.le");
 }
 
@@ -267,7 +262,7 @@ TEST_F(IvaMainTest, EscapeInALookupListOnlyClosesIt) {
         EXPECT_FALSE(c.list->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), c.focusAfter);
     }
-    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(m_dialogs.calls.empty());
 }
 
 TEST_F(IvaMainTest, CtrlXAndCloseRequestsShowTheExitWindowAndStayOpen) {
@@ -297,18 +292,18 @@ TEST_F(IvaMainTest, ExitDuringAPrintJobAsksFirst) {
     bool aborted = false;
     m_frm->PrintJobRunning = [] { return true; };
     m_frm->AbortPrintJob = [&] { aborted = true; };
-    m_answer = 7;
+    m_dialogs.answer = 7;
     m_frm->ssEscClick();
-    ASSERT_EQ(m_calls.size(), 1u);
-    EXPECT_EQ(m_calls[0].heading, "Stampa in corso.");
-    EXPECT_EQ(m_calls[0].message, "Interrompere..");
+    ASSERT_EQ(m_dialogs.calls.size(), 1u);
+    EXPECT_EQ(m_dialogs.calls[0].heading, "Stampa in corso.");
+    EXPECT_EQ(m_dialogs.calls[0].message, "Interrompere..");
     EXPECT_FALSE(aborted);
     EXPECT_EQ(m_msgShownWithTag, -1);
 
-    m_answer = 6;
+    m_dialogs.answer = 6;
     KeyClick(m_frm->edC_Nom, Qt::Key_Escape);
-    ASSERT_EQ(m_calls.size(), 2u);
-    EXPECT_EQ(m_calls[1].heading, "Interrompere la Stampa..");
+    ASSERT_EQ(m_dialogs.calls.size(), 2u);
+    EXPECT_EQ(m_dialogs.calls[1].heading, "Interrompere la Stampa..");
     EXPECT_TRUE(aborted);
     EXPECT_EQ(m_frm->hdrSts->SectionText(1), "Stampa Annullata");
 }

@@ -13,6 +13,7 @@
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
 #include "masterdata/quoted_fields.h"
+#include "support/dialog_recorder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -33,13 +34,8 @@ class LookupsWindowTest : public ::testing::Test {
     void SetUp() override {
         m_dir.Write("ALIQUOTE.TXT", "20\r\n4\r\n");
         m_state.Desk.DataFolder = m_dir.Folder();
-        SetDialogResponder([this](const DialogCall& call) {
-            m_calls.push_back(call);
-            return 1;
-        });
     }
     void TearDown() override {
-        SetDialogResponder(nullptr);
         m_frm.reset();
     }
 
@@ -87,10 +83,10 @@ class LookupsWindowTest : public ::testing::Test {
                           box->visualItemRect(box->item(index)).center());
     }
 
+    DialogRecorder m_dialogs{1};
     TempFolder m_dir;
     ProgramState m_state;
     std::unique_ptr<TfrmIva> m_frm;
-    std::vector<DialogCall> m_calls;
 };
 
 TEST_F(LookupsWindowTest, PickingADescriptionKeepsTheQuantityAndComputesTheAmount) {
@@ -208,7 +204,7 @@ TEST_F(LookupsWindowTest, RightButtonAndEscCloseTheListsCopyingNothing) {
 
     for (int col = 0; col < kLineGridCols; ++col) EXPECT_EQ(LineText(col, 3), "") << col;
     EXPECT_EQ(m_frm->edC_Nom->text(), "");
-    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(m_dialogs.calls.empty());
 }
 
 TEST_F(LookupsWindowTest, WithNoArticlesOnlyCtrlEnterOpensAnEmptyDescriptionList) {
@@ -227,23 +223,24 @@ TEST_F(LookupsWindowTest, WithNoArticlesOnlyCtrlEnterOpensAnEmptyDescriptionList
     QTest::keyClick(m_frm->lstArtDes, Qt::Key_Escape);
     EXPECT_FALSE(m_frm->lstArtDes->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), m_frm->sgDes);
-    EXPECT_TRUE(m_calls.empty());  // Esc closed the list; it did not ask to clear the invoice
+    // Esc closed the list; it did not ask to clear the invoice.
+    EXPECT_TRUE(m_dialogs.calls.empty());
 }
 
 TEST_F(LookupsWindowTest, LinesThatDoNotDecodeAreReportedAndLeftOut) {
     m_state.ArticleList = {Article("V1", "Vite", "10"), "\"rotta\",\"riga\""};
     m_state.ClientList = {"", Client("", "Mario", "Rossi")};
     Show();
-    ASSERT_EQ(m_calls.size(), 2u);
-    EXPECT_EQ(m_calls[0].caption, "Zenfa");
-    EXPECT_EQ(m_calls[0].icons, "!");
-    EXPECT_EQ(m_calls[0].buttons, "O");
-    EXPECT_EQ(m_calls[0].focusButton, "O");
-    EXPECT_EQ(m_calls[0].heading, "Errore nel file.\r\rRiga: 2");
-    EXPECT_EQ(m_calls[0].message, "\"rotta\",\"riga\"");
-    EXPECT_EQ(m_calls[0].note, "");
-    EXPECT_EQ(m_calls[1].heading, "Errore nel file.\r\rRiga: 1");
-    EXPECT_EQ(m_calls[1].message, "");
+    ASSERT_EQ(m_dialogs.calls.size(), 2u);
+    EXPECT_EQ(m_dialogs.calls[0].caption, "Zenfa");
+    EXPECT_EQ(m_dialogs.calls[0].icons, "!");
+    EXPECT_EQ(m_dialogs.calls[0].buttons, "O");
+    EXPECT_EQ(m_dialogs.calls[0].focusButton, "O");
+    EXPECT_EQ(m_dialogs.calls[0].heading, "Errore nel file.\r\rRiga: 2");
+    EXPECT_EQ(m_dialogs.calls[0].message, "\"rotta\",\"riga\"");
+    EXPECT_EQ(m_dialogs.calls[0].note, "");
+    EXPECT_EQ(m_dialogs.calls[1].heading, "Errore nel file.\r\rRiga: 1");
+    EXPECT_EQ(m_dialogs.calls[1].message, "");
     EXPECT_EQ(Texts(m_frm->lstArtCod), QStringList{"V1"});
     EXPECT_EQ(Texts(m_frm->lstClienti), QStringList{"Rossi Mario"});
 }

@@ -12,6 +12,7 @@
 #include "desk/program_state.h"
 #include "dialogs/Iva_Msg.h"
 #include "dialogs/dialoghi.h"
+#include "support/dialog_recorder.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -23,15 +24,10 @@ class IvaMsgTest : public ::testing::Test {
     void SetUp() override {
         m_state.Desk.DataFolder = m_dir.Folder();
         m_state.VatRateTable = {"22", "10"};
-        SetDialogResponder([this](const DialogCall& call) {
-            m_dialogs.push_back(call);
-            return 1;
-        });
         m_frm = std::make_unique<TfrmMsg>(m_state);
         m_frm->EndProgram = [this] { m_ended = true; };
     }
     void TearDown() override {
-        SetDialogResponder(nullptr);
         m_frm.reset();
     }
     void ShowExit() {
@@ -44,10 +40,10 @@ class IvaMsgTest : public ::testing::Test {
         return bytes;
     }
 
+    DialogRecorder m_dialogs{1};
     TempFolder m_dir;
     ProgramState m_state;
     std::unique_ptr<TfrmMsg> m_frm;
-    std::vector<DialogCall> m_dialogs;
     bool m_ended = false;
 };
 
@@ -61,7 +57,7 @@ TEST_F(IvaMsgTest, NothingChangedLeavesWithoutWriting) {
     m_frm->bbEsci->click();
     EXPECT_TRUE(m_ended);
     EXPECT_TRUE(fs::is_empty(m_dir.Dir()));
-    EXPECT_TRUE(m_dialogs.empty());
+    EXPECT_TRUE(m_dialogs.calls.empty());
 }
 
 TEST_F(IvaMsgTest, EditedRatesAreWrittenEvenWithSettingsUnticked) {
@@ -173,8 +169,8 @@ TEST_F(IvaMsgTest, FailedWriteIsReportedAndTheRestGoesOn) {
     fs::create_directories(m_dir.Path("fatture.dat"));  // a folder where the file should be
     ShowExit();
     m_frm->bbEsci->click();
-    ASSERT_EQ(m_dialogs.size(), 1u);
-    EXPECT_EQ(m_dialogs[0].message, "Errore scrivendo il file.");
+    ASSERT_EQ(m_dialogs.calls.size(), 1u);
+    EXPECT_EQ(m_dialogs.calls[0].message, "Errore scrivendo il file.");
     EXPECT_TRUE(m_state.Unsaved.InvoicesChanged);
     EXPECT_FALSE(Read("CLIENTI.TXT").empty());
     EXPECT_TRUE(m_ended);
@@ -184,7 +180,7 @@ TEST(IvaMsgReread, TheProposedNumberFollowsTheInvoicesRead) {
     const TempFolder dir;
     const std::string folder = dir.Folder();
     dir.Write("ALIQUOTE.TXT", "20\r\n");
-    SetDialogResponder([](const DialogCall&) { return 1; });
+    const DialogRecorder dialogs;
     ZenfaProgram program(folder);
     program.Iva().Today = [] { return CivilDate{2024, 3, 15}; };
     program.Show();
@@ -200,7 +196,6 @@ TEST(IvaMsgReread, TheProposedNumberFollowsTheInvoicesRead) {
     msg.bbSalva->click();
     EXPECT_EQ(program.State().Invoices.Count(), 2u);
     EXPECT_EQ(program.Iva().edF_Num->text(), "00003/03");
-    SetDialogResponder(nullptr);
 }
 
 }  // namespace

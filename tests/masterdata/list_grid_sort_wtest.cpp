@@ -10,6 +10,7 @@
 #include "dialogs/dialoghi.h"
 #include "masterdata/Iva_Art.h"
 #include "masterdata/quoted_fields.h"
+#include "support/dialog_recorder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -43,18 +44,13 @@ TEST(ListGridSortWindow, EqualTextsSortSilentlyAndTakeTheCheckMark) {
                                         Article("A1", "vite", "5") + "\r\n" +
                                             Article("A2", "VITE", "5") + "\r\n" +
                                             Article("A3", "Vite", "5") + "\r\n"));
-        std::vector<DialogCall> calls;
-        SetDialogResponder([&](const DialogCall& call) {
-            calls.push_back(call);
-            return 1;
-        });
+        const DialogRecorder dialogs;
         TfrmArt art(state);
         art.show();
         const bool checkedBefore = art.SortAction(c.column)->isChecked();
         art.SortAction(c.column)->trigger();
-        SetDialogResponder(nullptr);
 
-        EXPECT_EQ(calls.size(), c.alreadySortedMessage ? 1u : 0u);
+        EXPECT_EQ(dialogs.calls.size(), c.alreadySortedMessage ? 1u : 0u);
         if (c.alreadySortedMessage) {
             EXPECT_EQ(art.SortAction(c.column)->isChecked(), checkedBefore);
         } else {

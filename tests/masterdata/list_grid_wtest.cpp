@@ -23,6 +23,7 @@
 #include "masterdata/Iva_Art.h"
 #include "masterdata/Iva_Cli.h"
 #include "masterdata/quoted_fields.h"
+#include "support/dialog_recorder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -58,12 +59,7 @@ class ListGridWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         m_state.Desk.DataFolder = m_folder.Folder();
-        SetDialogResponder([this](const DialogCall& call) {
-            m_calls.push_back(call);
-            return 1;
-        });
     }
-    void TearDown() override { SetDialogResponder(nullptr); }
 
     void WriteDataFile(const char* name, const std::vector<std::string>& lines) {
         ASSERT_TRUE(WriteFileAtomically(m_state.Desk.DataFolder + name, Lines(lines)));
@@ -96,9 +92,9 @@ class ListGridWindowTest : public ::testing::Test {
         return texts;
     }
 
+    DialogRecorder m_dialogs{1};
     TempFolder m_folder;
     ProgramState m_state;
-    std::vector<DialogCall> m_calls;
 };
 
 }  // namespace
@@ -116,7 +112,7 @@ TEST_F(ListGridWindowTest, EmptyListShowsOneDatedRowAndTheStatusSections) {
     EXPECT_EQ(art.StatusSection(0), "1/2 (" + Today() + ")");
     EXPECT_EQ(art.StatusSection(1), "64");
     EXPECT_GE(art.minimumWidth(), 297);
-    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(m_dialogs.calls.empty());
 
     const int width = art.width();
     art.Grid().SetCell(3, 1, std::string(300, 'x'));
@@ -174,10 +170,10 @@ TEST_F(ListGridWindowTest, TheEleventhCharacterIsRefusedWithAMessage) {
     QLineEdit* editor = EditCell(art, 1, 1);
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, "12345678901");
-    ASSERT_EQ(m_calls.size(), 1u);
-    EXPECT_EQ(m_calls[0].caption, "Zenfa: Articoli");
-    EXPECT_EQ(m_calls[0].icons, "!");
-    EXPECT_EQ(m_calls[0].heading, "Stringa troppo lunga");
+    ASSERT_EQ(m_dialogs.calls.size(), 1u);
+    EXPECT_EQ(m_dialogs.calls[0].caption, "Zenfa: Articoli");
+    EXPECT_EQ(m_dialogs.calls[0].icons, "!");
+    EXPECT_EQ(m_dialogs.calls[0].heading, "Stringa troppo lunga");
     EXPECT_EQ(editor->text(), "1234567890");
     EXPECT_EQ(art.Grid().Cell(1, 1), "1234567890");
     EXPECT_TRUE(art.Grid().GridModified);
@@ -191,23 +187,23 @@ TEST_F(ListGridWindowTest, AltLettersSortAndAnAlreadySortedColumnSaysSo) {
     QTest::keyClick(art.GridView(), Qt::Key_P, Qt::AltModifier);
     EXPECT_EQ(Column(art, 3), (std::vector<std::string>{"1500", "200", "30"}));
     EXPECT_TRUE(art.SortAction(3)->isChecked());
-    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(m_dialogs.calls.empty());
     EXPECT_EQ(art.Grid().Cell(1, 1), "B") << "no letter was typed into a cell";
 
     // The checked item again does nothing, even with the rows out of order.
     art.Grid().SetCell(3, 1, "999");
     QTest::keyClick(art.GridView(), Qt::Key_P, Qt::AltModifier);
     EXPECT_EQ(art.Grid().Cell(3, 1), "999");
-    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(m_dialogs.calls.empty());
 
     art.Grid().SetCell(1, 1, "A");
     art.Grid().SetCell(1, 2, "B");
     art.Grid().SetCell(1, 3, "C");
     art.SortAction(1)->trigger();
-    ASSERT_EQ(m_calls.size(), 1u);
-    EXPECT_EQ(m_calls[0].heading, "Il campo &Codice era già ordinato");
-    EXPECT_EQ(m_calls[0].icons, "I");
-    EXPECT_EQ(m_calls[0].caption, "Zenfa: Articoli");
+    ASSERT_EQ(m_dialogs.calls.size(), 1u);
+    EXPECT_EQ(m_dialogs.calls[0].heading, "Il campo &Codice era già ordinato");
+    EXPECT_EQ(m_dialogs.calls[0].icons, "I");
+    EXPECT_EQ(m_dialogs.calls[0].caption, "Zenfa: Articoli");
     EXPECT_TRUE(art.SortAction(3)->isChecked());
     EXPECT_FALSE(art.SortAction(1)->isChecked());
 }
@@ -338,18 +334,18 @@ TEST_F(ListGridWindowTest, AddressBookImportThenAnnullaOrOk) {
     path->setText(empty.path());
     QTest::keyClick(path, Qt::Key_Return);
     QTest::mouseClick(Button(&cli, "sbR_Ok"), Qt::LeftButton);
-    ASSERT_EQ(m_calls.size(), 1u);
-    EXPECT_EQ(m_calls[0].heading, "RUBRICA.TXT");
-    EXPECT_EQ(m_calls[0].message, "Rubrica dell'Ulvena non trovata");
+    ASSERT_EQ(m_dialogs.calls.size(), 1u);
+    EXPECT_EQ(m_dialogs.calls[0].heading, "RUBRICA.TXT");
+    EXPECT_EQ(m_dialogs.calls[0].message, "Rubrica dell'Ulvena non trovata");
     EXPECT_TRUE(panel->isVisible());
 
     path->setText(book.path());
     QTest::keyClick(path, Qt::Key_Return);
     QTest::mouseClick(Button(&cli, "sbR_Ok"), Qt::LeftButton);
-    ASSERT_EQ(m_calls.size(), 2u);
-    EXPECT_EQ(m_calls[1].heading, "Errore nel file.\r\rRiga: 2");
-    EXPECT_EQ(m_calls[1].message, "\"broken\"");
-    EXPECT_EQ(m_calls[1].caption, "Zenfa: Clienti");
+    ASSERT_EQ(m_dialogs.calls.size(), 2u);
+    EXPECT_EQ(m_dialogs.calls[1].heading, "Errore nel file.\r\rRiga: 2");
+    EXPECT_EQ(m_dialogs.calls[1].message, "\"broken\"");
+    EXPECT_EQ(m_dialogs.calls[1].caption, "Zenfa: Clienti");
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(Column(cli, 3), (std::vector<std::string>{"Anna", "n", "Carla", "n", "n"}));
     EXPECT_EQ(cli.Grid().Cell(5, 1), "111; 222");

@@ -11,6 +11,7 @@
 #include "dialogs/dialoghi.h"
 #include "masterdata/qt_vat_rates_messages.h"
 #include "masterdata/vat_rates.h"
+#include "support/dialog_recorder.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -65,11 +66,7 @@ TEST(VatRatesMessages, WarningsThenTheFatalError) {
 
 TEST(VatRatesMessages, SaveKeepsTheChangeMarkWhenTheWriteFails) {
     const TempFolder dir;
-    std::vector<DialogCall> calls;
-    SetDialogResponder([&](const DialogCall& c) {
-        calls.push_back(c);
-        return 1;
-    });
+    const DialogRecorder dialogs;
 
     ProgramState state;
     state.VatRateTable = {"22", "4"};
@@ -77,19 +74,18 @@ TEST(VatRatesMessages, SaveKeepsTheChangeMarkWhenTheWriteFails) {
     state.Desk.DataFolder = dir.Path("missing/");
     EXPECT_FALSE(SaveVatRates(state));
     EXPECT_TRUE(state.Settings.AliquoteCambiate);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].caption, "Zenfa Aliquote");
-    EXPECT_EQ(calls[0].heading, QString::fromStdString(state.Desk.DataFolder + "ALIQUOTE.TXT"));
-    EXPECT_EQ(calls[0].message, "Errore scrivendo il file.");
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].caption, "Zenfa Aliquote");
+    EXPECT_EQ(dialogs.calls[0].heading,
+              QString::fromStdString(state.Desk.DataFolder + "ALIQUOTE.TXT"));
+    EXPECT_EQ(dialogs.calls[0].message, "Errore scrivendo il file.");
 
     state.Desk.DataFolder = dir.Folder();
     EXPECT_TRUE(SaveVatRates(state));
     EXPECT_FALSE(state.Settings.AliquoteCambiate);
-    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(ReadVatRates(state.Desk.DataFolder).rates, state.VatRateTable);
     EXPECT_FALSE(QApplication::overrideCursor());
-
-    SetDialogResponder(nullptr);
 }
 
 TEST(VatRatesMessagesDeathTest, MissingFileEndsTheProgramWithCodeZero) {

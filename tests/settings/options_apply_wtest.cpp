@@ -15,6 +15,7 @@
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
 #include "settings/Iva_Opz.h"
+#include "support/dialog_recorder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -25,7 +26,6 @@ class OptionsOnTheInvoice : public ::testing::Test {
     void SetUp() override {
         m_dir.Write("ALIQUOTE.TXT", "20\r\n10\r\n");
         m_state.Desk.DataFolder = m_dir.Folder();
-        SetDialogResponder([](const DialogCall&) { return 1; });
         m_iva = std::make_unique<TfrmIva>(m_state);
         m_iva->Today = [] { return CivilDate{2024, 3, 5}; };
         m_opz = std::make_unique<TfrmOpz>(m_state);
@@ -36,7 +36,6 @@ class OptionsOnTheInvoice : public ::testing::Test {
         m_state.Windows.Opz = nullptr;
         m_opz.reset();
         m_iva.reset();
-        SetDialogResponder(nullptr);
     }
     // Opens the options window from the invoice window; edit runs inside it, then OK.
     void EditOptions(const std::function<void(TfrmOpz&)>& edit) {
@@ -48,6 +47,7 @@ class OptionsOnTheInvoice : public ::testing::Test {
     }
     QColor Background(QLabel* l) const { return l->palette().color(QPalette::Window); }
 
+    DialogRecorder m_dialogs;
     TempFolder m_dir;
     ProgramState m_state;
     std::unique_ptr<TfrmIva> m_iva;

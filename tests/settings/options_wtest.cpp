@@ -22,6 +22,7 @@
 #include "dialogs/dialoghi.h"
 #include "settings/Iva_Opz.h"
 #include "settings/settings_file.h"
+#include "support/dialog_recorder.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -33,14 +34,9 @@ class OptionsWindow : public ::testing::Test {
     void SetUp() override {
         m_state.Desk.DataFolder = m_dir.Folder();
         m_state.VatRateTable = {"20", "10", "4"};
-        SetDialogResponder([this](const DialogCall& call) {
-            m_calls.push_back(call);
-            return 1;
-        });
     }
     void TearDown() override {
         m_window.reset();
-        SetDialogResponder(nullptr);
     }
     std::string IniPath() const { return m_state.Desk.DataFolder + "ZENFA.INI"; }
     void WriteIni(const std::string& text) { ASSERT_TRUE(WriteFileAtomically(IniPath(), text)); }
@@ -57,9 +53,9 @@ class OptionsWindow : public ::testing::Test {
         QTest::keyClicks(w, text);
     }
 
+    DialogRecorder m_dialogs{1};
     TempFolder m_dir;
     ProgramState m_state;
-    std::vector<DialogCall> m_calls;
     std::unique_ptr<TfrmOpz> m_window;
 };
 
@@ -206,11 +202,11 @@ TEST_F(OptionsWindow, MissingLogoFileAtStartFallsBackToText) {
     const std::string missing = m_state.Desk.DataFolder + "nessuno.bmp";
     WriteIni("[Logo]\r\nImmagine=1\r\nFile=" + missing + "\r\n");
     TfrmOpz& w = Open();
-    ASSERT_EQ(m_calls.size(), 1u);
-    EXPECT_EQ(m_calls[0].caption, QStringLiteral("Zenfa: Impostazioni"));
-    EXPECT_EQ(m_calls[0].icons, QStringLiteral("!"));
-    EXPECT_EQ(m_calls[0].heading, QString::fromStdString(missing));
-    EXPECT_EQ(m_calls[0].message, QStringLiteral("Non trovo il file"));
+    ASSERT_EQ(m_dialogs.calls.size(), 1u);
+    EXPECT_EQ(m_dialogs.calls[0].caption, QStringLiteral("Zenfa: Impostazioni"));
+    EXPECT_EQ(m_dialogs.calls[0].icons, QStringLiteral("!"));
+    EXPECT_EQ(m_dialogs.calls[0].heading, QString::fromStdString(missing));
+    EXPECT_EQ(m_dialogs.calls[0].message, QStringLiteral("Non trovo il file"));
     EXPECT_TRUE(w.rbL_Txt->isChecked());
     EXPECT_FALSE(w.pnlTxt->isHidden());
     EXPECT_FALSE(m_state.Settings.LogoImmagine);
@@ -224,7 +220,7 @@ TEST_F(OptionsWindow, LogoBitmapLoadsOnlyARealBmp) {
     ASSERT_TRUE(Filled(Qt::blue).save(png, "PNG"));
     WriteIni("[Logo]\r\nImmagine=1\r\nFile=" + bmp.toStdString() + "\r\n");
     TfrmOpz& w = Open();
-    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(m_dialogs.calls.empty());
     EXPECT_TRUE(w.rbL_Img->isChecked());
     EXPECT_TRUE(w.pnlTxt->isHidden());
     EXPECT_EQ(w.LogoPicture().toImage(), Filled(Qt::blue));
@@ -232,9 +228,9 @@ TEST_F(OptionsWindow, LogoBitmapLoadsOnlyARealBmp) {
     // Through the file button: a file that is not a bitmap reports and falls back to text.
     w.ChooseLogoFile = [&](const QString&) { return std::optional<QString>(png); };
     QTest::mouseClick(w.sbImgPath, Qt::LeftButton);
-    ASSERT_EQ(m_calls.size(), 1u);
-    EXPECT_EQ(m_calls[0].heading, png);
-    EXPECT_EQ(m_calls[0].message, QStringLiteral("Errore leggendo il file."));
+    ASSERT_EQ(m_dialogs.calls.size(), 1u);
+    EXPECT_EQ(m_dialogs.calls[0].heading, png);
+    EXPECT_EQ(m_dialogs.calls[0].message, QStringLiteral("Errore leggendo il file."));
     EXPECT_TRUE(w.rbL_Txt->isChecked());
     QTest::mouseClick(w.bbOk, Qt::LeftButton);
     EXPECT_EQ(m_state.Settings.LogoFile, png.toStdString());
@@ -270,8 +266,8 @@ TEST_F(OptionsWindow, RateGridChecksTypingAndRowsAreDragged) {
     auto* editor = w.sgAli->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, "150");
-    ASSERT_EQ(m_calls.size(), 1u);
-    EXPECT_EQ(m_calls[0].message, QStringLiteral("Solo valori positivi da 0 a 99.9"));
+    ASSERT_EQ(m_dialogs.calls.size(), 1u);
+    EXPECT_EQ(m_dialogs.calls[0].message, QStringLiteral("Solo valori positivi da 0 a 99.9"));
     EXPECT_EQ(editor->text(), QStringLiteral("15"));
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(w.RateGrid().Cell(1, 3), "15");
@@ -298,18 +294,18 @@ TEST_F(OptionsWindow, SavingToAReadOnlyFileReportsOnce) {
     Open();
     fs::permissions(IniPath(), fs::perms::owner_read);
     EXPECT_FALSE(WriteSettingsAndReport(m_state, true));
-    ASSERT_EQ(m_calls.size(), 1u);
-    EXPECT_EQ(m_calls[0].caption, QStringLiteral("Zenfa: Impostazioni"));
-    EXPECT_EQ(m_calls[0].buttons, QStringLiteral("O"));
-    EXPECT_EQ(m_calls[0].heading, QString::fromStdString(IniPath()));
-    EXPECT_EQ(m_calls[0].message, QStringLiteral("Errore scrivendo il file."));
+    ASSERT_EQ(m_dialogs.calls.size(), 1u);
+    EXPECT_EQ(m_dialogs.calls[0].caption, QStringLiteral("Zenfa: Impostazioni"));
+    EXPECT_EQ(m_dialogs.calls[0].buttons, QStringLiteral("O"));
+    EXPECT_EQ(m_dialogs.calls[0].heading, QString::fromStdString(IniPath()));
+    EXPECT_EQ(m_dialogs.calls[0].message, QStringLiteral("Errore scrivendo il file."));
 }
 
 TEST_F(OptionsWindow, SavingWritesTheDateFieldState) {
     Open();
     m_state.Settings.EditData = true;
     ASSERT_TRUE(WriteSettingsAndReport(m_state, false));
-    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(m_dialogs.calls.empty());
     EXPECT_FALSE(ReadSettings(m_state.Desk.DataFolder).EditData);
     EXPECT_TRUE(m_state.Settings.EditData);
 }

@@ -8,6 +8,7 @@
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
 #include "summary_test_records.h"
+#include "support/dialog_recorder.h"
 
 // The summary window fills its filter lists when it is first shown. Invoices registered or a
 // store read again before then must show exactly as they would have otherwise.
@@ -25,17 +26,16 @@ QStringList Items(const TfrmCon& con, const char* name) {
 class SummaryFirstShowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SetDialogResponder([](const DialogCall&) { return 1; });
         m_state.Invoices.Append(MakeRecord(1, "F1", "01-04-2024", "Rossi", {{"1", "Carta"}}, 1));
         m_state.Invoices.Append(MakeRecord(2, "F2", "02-04-2024", "Bianchi", {{"1", "Penne"}}, 1));
     }
-    void TearDown() override { SetDialogResponder(nullptr); }
 
     void Register(const InvoiceRecord& r, TfrmCon& con) {
         m_state.Invoices.Append(r);
         con.AddInvoiceToFilters(m_state.Invoices.Records().back());
     }
 
+    DialogRecorder m_dialogs;
     ProgramState m_state;
 };
 

@@ -23,6 +23,7 @@
 #include "dialogs/dialoghi.h"
 #include "print/qt_printer_device.h"
 #include "summary_test_records.h"
+#include "support/dialog_recorder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -34,10 +35,6 @@ class SummaryWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         m_state.Desk.DataFolder = m_dir.Folder();
-        SetDialogResponder([this](const DialogCall& call) {
-            m_calls.push_back(call);
-            return m_answer;
-        });
         TfrmCon::SetFileChooserForTesting([this](bool saving, const QString& proposed) {
             m_proposed.push_back(proposed);
             m_saving.push_back(saving);
@@ -50,7 +47,6 @@ class SummaryWindowTest : public ::testing::Test {
     }
     void TearDown() override {
         m_con.reset();
-        SetDialogResponder(nullptr);
         TfrmCon::SetFileChooserForTesting(nullptr);
         TfrmCon::SetPlainMessageSinkForTesting(nullptr);
     }
@@ -93,12 +89,11 @@ class SummaryWindowTest : public ::testing::Test {
         Get<QToolButton>(button)->click();
     }
 
+    DialogRecorder m_dialogs{1};
     TempFolder m_dir;
     ProgramState m_state;
     std::unique_ptr<TfrmCon> m_con;
     RecordingDevice* m_device = nullptr;
-    std::vector<DialogCall> m_calls;
-    int m_answer = 1;
     QString m_chosen;
     std::vector<QString> m_proposed;
     std::vector<bool> m_saving;
@@ -234,12 +229,12 @@ TEST_F(SummaryWindowTest, OpeningFiles) {
     // A TXT is refused before the file is touched.
     m_dir.Write("elenco.txt", three);
     ChooseAndClick("sbApri", "elenco.txt");
-    ASSERT_EQ(m_calls.size(), 1u);
-    EXPECT_EQ(m_calls[0].caption, "Zenfa: Riepilogo");
-    EXPECT_EQ(m_calls[0].icons, "!");
-    EXPECT_EQ(m_calls[0].buttons, "O");
-    EXPECT_EQ(m_calls[0].heading, FromAnsi(FilePath("elenco.txt")));
-    EXPECT_EQ(m_calls[0].message, "Errore leggendo il file.");
+    ASSERT_EQ(m_dialogs.calls.size(), 1u);
+    EXPECT_EQ(m_dialogs.calls[0].caption, "Zenfa: Riepilogo");
+    EXPECT_EQ(m_dialogs.calls[0].icons, "!");
+    EXPECT_EQ(m_dialogs.calls[0].buttons, "O");
+    EXPECT_EQ(m_dialogs.calls[0].heading, FromAnsi(FilePath("elenco.txt")));
+    EXPECT_EQ(m_dialogs.calls[0].message, "Errore leggendo il file.");
     EXPECT_EQ(Status()[0], "fatture.dat");
     EXPECT_FALSE(Get<QToolButton>("sbReset")->isEnabled());
 
@@ -258,7 +253,7 @@ TEST_F(SummaryWindowTest, OpeningFiles) {
     ChooseAndClick("sbApri", "uno.fci");
     EXPECT_EQ(Status()[1], "1 fattura");
     EXPECT_EQ(Cell(1, 1), "F1");
-    EXPECT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_dialogs.calls.size(), 1u);
     // The next dialog offers the file as it is named on disk.
     EXPECT_EQ(m_proposed.back(), FromAnsi(FilePath("Vuoto.FCI")));
 
@@ -283,7 +278,7 @@ TEST_F(SummaryWindowTest, OpeningFiles) {
     m_chosen.clear();
     Get<QToolButton>("sbApri")->click();
     EXPECT_EQ(Status()[0], "tre.fci");
-    EXPECT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_dialogs.calls.size(), 1u);
 }
 
 TEST_F(SummaryWindowTest, SavingFiles) {
@@ -292,17 +287,17 @@ TEST_F(SummaryWindowTest, SavingFiles) {
     Filter("cmbF_D", 1, "cmbF_A", 3);
 
     ChooseAndClick("sbSalva", "scelta.txt");
-    ASSERT_EQ(m_calls.size(), 1u);
-    EXPECT_EQ(m_calls[0].caption, "Zenfa: Riepilogo");
-    EXPECT_EQ(m_calls[0].heading, "Estensione non standard.");
-    EXPECT_EQ(m_calls[0].message, "");
+    ASSERT_EQ(m_dialogs.calls.size(), 1u);
+    EXPECT_EQ(m_dialogs.calls[0].caption, "Zenfa: Riepilogo");
+    EXPECT_EQ(m_dialogs.calls[0].heading, "Estensione non standard.");
+    EXPECT_EQ(m_dialogs.calls[0].message, "");
     EXPECT_FALSE(std::filesystem::exists(FilePath("scelta.txt")));
     EXPECT_TRUE(m_saving.back());
 
     // A new name without extension gets .FCI and is written.
     ChooseAndClick("sbSalva", "nuovo");
     EXPECT_EQ(std::filesystem::file_size(FilePath("nuovo.FCI")), 1326u);
-    EXPECT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_dialogs.calls.size(), 1u);
     EXPECT_EQ(m_con->Summary().SummaryFileName(), FilePath("nuovo.FCI"));
     EXPECT_EQ(Status()[0], "fatture.dat");  // saving does not refresh the status
 
@@ -317,10 +312,10 @@ TEST_F(SummaryWindowTest, SavingFiles) {
 
     // A folder that does not exist: the write error.
     ChooseAndClick("sbSalva", "manca/x.fci");
-    ASSERT_EQ(m_calls.size(), 2u);
-    EXPECT_EQ(m_calls[1].caption, "Zenfa");
-    EXPECT_EQ(m_calls[1].message, "Errore scrivendo il file.");
-    EXPECT_EQ(m_calls[1].heading, FromAnsi(FilePath("manca/x.fci")));
+    ASSERT_EQ(m_dialogs.calls.size(), 2u);
+    EXPECT_EQ(m_dialogs.calls[1].caption, "Zenfa");
+    EXPECT_EQ(m_dialogs.calls[1].message, "Errore scrivendo il file.");
+    EXPECT_EQ(m_dialogs.calls[1].heading, FromAnsi(FilePath("manca/x.fci")));
 }
 
 TEST_F(SummaryWindowTest, ResetGoesBackToTheStore) {
@@ -357,12 +352,12 @@ TEST_F(SummaryWindowTest, ResetGoesBackToTheStore) {
 TEST_F(SummaryWindowTest, EscWhilePrintingAsksAndAbortsOnYes) {
     for (int answer : {kYes, kNo}) {
         m_con.reset();
-        m_calls.clear();
+        m_dialogs.calls.clear();
         m_state.Invoices.Replace({});
         AddStoreInvoices(50);
         Open();
         Filter("cmbF_D", 0, "cmbF_A", 49);
-        m_answer = answer;
+        m_dialogs.answer = answer;
         const int discarded = m_device->documentsDiscarded;
         const int sent = m_device->documentsSent;
         m_device->caps = {3396, 1577, 300, 300};  // two landscape pages of 40 lines
@@ -376,12 +371,12 @@ TEST_F(SummaryWindowTest, EscWhilePrintingAsksAndAbortsOnYes) {
         };
         Get<QPushButton>("bbStampa")->click();
         EXPECT_EQ(captionDuringRun, "in Stampa... Premi <Esc> per Interrompere");
-        ASSERT_EQ(m_calls.size(), 1u);
-        EXPECT_EQ(m_calls[0].caption, "Zenfa");
-        EXPECT_EQ(m_calls[0].icons, "?");
-        EXPECT_EQ(m_calls[0].buttons, "SN");
-        EXPECT_EQ(m_calls[0].focusButton, "N");
-        EXPECT_EQ(m_calls[0].heading, "Interrompere la Stampa..");
+        ASSERT_EQ(m_dialogs.calls.size(), 1u);
+        EXPECT_EQ(m_dialogs.calls[0].caption, "Zenfa");
+        EXPECT_EQ(m_dialogs.calls[0].icons, "?");
+        EXPECT_EQ(m_dialogs.calls[0].buttons, "SN");
+        EXPECT_EQ(m_dialogs.calls[0].focusButton, "N");
+        EXPECT_EQ(m_dialogs.calls[0].heading, "Interrompere la Stampa..");
         EXPECT_EQ(m_device->documentsDiscarded - discarded, answer == kYes ? 1 : 0);
         EXPECT_EQ(m_device->documentsSent - sent, answer == kYes ? 0 : 1);
         EXPECT_EQ(m_con->windowTitle(), "Zenfa: Riepilogo");
@@ -433,9 +428,9 @@ TEST_F(SummaryWindowTest, RealReportGoesToAPdfInTheDataFolder) {
 
     const QString pdf = QString::fromStdString(m_dir.Path("Riepilogo fatture.pdf"));
     ASSERT_TRUE(QFile::exists(pdf));
-    ASSERT_EQ(m_calls.size(), 1u);
-    EXPECT_EQ(m_calls[0].heading, "Fine stampa");
-    EXPECT_EQ(m_calls[0].message, pdf);
+    ASSERT_EQ(m_dialogs.calls.size(), 1u);
+    EXPECT_EQ(m_dialogs.calls[0].heading, "Fine stampa");
+    EXPECT_EQ(m_dialogs.calls[0].message, pdf);
 
     QProcess p;
     p.start("pdftotext", {"-layout", pdf, "-"});
