@@ -138,7 +138,9 @@ void TfrmCon::CreateControls() {
     sgCon = new QTableView(this);
     sgCon->setObjectName("sgCon");
     sgCon->setModel(m_gridModel.get());
-    sgCon->setTextElideMode(Qt::ElideNone);  // a string grid clips its texts at the cell edge
+    // A string grid draws each text on one line, clipped at the cell edge.
+    sgCon->setWordWrap(false);
+    sgCon->setTextElideMode(Qt::ElideNone);
     sgCon->horizontalHeader()->hide();
     sgCon->verticalHeader()->hide();
     sgCon->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
