@@ -1,4 +1,3 @@
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,7 +6,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "common/qt_text.h"
@@ -15,6 +13,8 @@
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
 #include "masterdata/quoted_fields.h"
+#include "support/dialog_recorder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -37,13 +37,12 @@ TEST(ClientPickCase, PickedCodeTakesTheCapitalsTheFilesCanHold) {
         {"ÿx", "ŸX"},    // Windows-1252 holds this capital
         {"ßµ1", "ßµ1"},  // and has none for these two
     };
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    std::ofstream(dir.filePath("ALIQUOTE.TXT").toStdString()) << "20\r\n";
-    SetDialogResponder([](const DialogCall&) { return 1; });
+    const TempFolder dir;
+    dir.Write("ALIQUOTE.TXT", "20\r\n");
+    const DialogRecorder dialogs;
     for (const Case& c : cases) {
         ProgramState state;
-        state.Desk.DataFolder = dir.path().toStdString() + "/";
+        state.Desk.DataFolder = dir.Folder();
         state.ClientList = {ClientWithCode(ToAnsi(QString::fromUtf8(c.code)))};
         auto frm = std::make_unique<TfrmIva>(state);
         frm->show();
@@ -61,7 +60,6 @@ TEST(ClientPickCase, PickedCodeTakesTheCapitalsTheFilesCanHold) {
         EXPECT_EQ(FromAnsi(ToAnsi(frm->edC_Piv->text())), frm->edC_Piv->text()) << c.code;
         EXPECT_EQ(frm->edC_Cog->text(), "Rossi");
     }
-    SetDialogResponder(nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "dialogs/dialoghi.h"
 #include "masterdata/Iva_Art.h"
 #include "masterdata/quoted_fields.h"
+#include "support/dialog_recorder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -74,11 +75,7 @@ TEST(ListGridKeysWhileEditing, RunTheWindowsCommands) {
         ASSERT_TRUE(WriteFileAtomically(
             state.Desk.DataFolder + "ARTICOLI.TXT",
             Article("A", "c") + "\r\n" + Article("B", "a") + "\r\n" + Article("C", "b") + "\r\n"));
-        std::vector<DialogCall> calls;
-        SetDialogResponder([&](const DialogCall& call) {
-            calls.push_back(call);
-            return 1;
-        });
+        const DialogRecorder dialogs;
         TfrmArt art(state);
         art.show();
         QApplication::clipboard()->clear();
@@ -93,9 +90,8 @@ TEST(ListGridKeysWhileEditing, RunTheWindowsCommands) {
         // Whatever editor is still around ends its editing now.
         QTest::mouseClick(art.findChild<QPushButton*>("sbCod"), Qt::LeftButton);
         QApplication::processEvents();
-        SetDialogResponder(nullptr);
 
-        EXPECT_TRUE(calls.empty());
+        EXPECT_TRUE(dialogs.calls.empty());
         EXPECT_EQ(Column(art, 2), c.descriptions);
         if (c.key == Qt::Key_Down) {
             EXPECT_EQ(art.Grid().Cell(1, 4), "#004@@@$$$") << "the new row got a made code";

@@ -14,6 +14,7 @@
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
 #include "settings/Iva_Opz.h"
+#include "support/dialog_recorder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -22,18 +23,11 @@ class OptionsLogoPage : public ::testing::Test {
   protected:
     void SetUp() override {
         m_state.Desk.DataFolder = m_dir.Folder();
-        SetDialogResponder([this](const DialogCall& call) {
-            m_calls.push_back(call);
-            return 1;
-        });
         m_window = std::make_unique<TfrmOpz>(m_state);
         m_window->show();
         QApplication::processEvents();
     }
-    void TearDown() override {
-        m_window.reset();
-        SetDialogResponder(nullptr);
-    }
+    void TearDown() override { m_window.reset(); }
 
     // Where the page's controls outside the text panel stand.
     std::map<const char*, QRect> PlacesOutsideThePanel() const {
@@ -45,9 +39,9 @@ class OptionsLogoPage : public ::testing::Test {
                 {"imgO_Logo", w.imgO_Logo->geometry()}};
     }
 
+    DialogRecorder m_dialogs;
     TempFolder m_dir;
     ProgramState m_state;
-    std::vector<DialogCall> m_calls;
     std::unique_ptr<TfrmOpz> m_window;
 };
 
@@ -71,5 +65,5 @@ TEST_F(OptionsLogoPage, SwitchingTheModeLeavesTheOtherControlsWhereTheyAre) {
     QApplication::processEvents();
     EXPECT_TRUE(w.pnlTxt->isVisible());
     EXPECT_EQ(PlacesOutsideThePanel(), textMode);
-    EXPECT_TRUE(m_calls.empty()) << "image mode without a path asks for no file";
+    EXPECT_TRUE(m_dialogs.calls.empty()) << "image mode without a path asks for no file";
 }

@@ -6,12 +6,13 @@
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
 #include "summary_test_records.h"
+#include "support/dialog_recorder.h"
 
 // The eight filter lists are drop-down lists the user picks from: no typing, and a list
 // eight items high however many invoices there are.
 
 TEST(SummaryFilterDropDown, EveryListDropsDownEightItemsAndTakesNoTyping) {
-    SetDialogResponder([](const DialogCall&) { return 1; });
+    const DialogRecorder dialogs;
     ProgramState state;
     for (int i = 1; i <= 30; ++i)
         state.Invoices.Append(MakeRecord(i, "F" + std::to_string(i), "01-04-2024",
@@ -25,5 +26,4 @@ TEST(SummaryFilterDropDown, EveryListDropsDownEightItemsAndTakesNoTyping) {
         EXPECT_EQ(combo->maxVisibleItems(), 8) << name;
         EXPECT_FALSE(combo->isEditable()) << name;
     }
-    SetDialogResponder(nullptr);
 }
