@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -55,17 +56,23 @@ InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& 
     // spares the first registrations after a load from moving the whole store.
     const std::size_t count = static_cast<std::size_t>(size) / kInvoiceRecordSize;
     std::vector<InvoiceRecord> records;
-    records.reserve(count + kRegistrationsRoom);
-    PrepareForFilling(records.data(), count * kInvoiceRecordSize);
-    std::vector<InvoiceRecord> block(std::min(count, kRecordsPerRead));
-    std::size_t got = 0;
-    while (got < count) {
-        const std::size_t want = std::min(block.size(), count - got);
-        const std::size_t n = std::fread(block.data(), kInvoiceRecordSize, want, file.get());
-        records.insert(records.end(), block.begin(),
-                       block.begin() + static_cast<std::ptrdiff_t>(n));
-        got += n;
-        if (n < want) break;
+    try {
+        records.reserve(count + kRegistrationsRoom);
+        PrepareForFilling(records.data(), count * kInvoiceRecordSize);
+        std::vector<InvoiceRecord> block(std::min(count, kRecordsPerRead));
+        std::size_t got = 0;
+        while (got < count) {
+            const std::size_t want = std::min(block.size(), count - got);
+            const std::size_t n = std::fread(block.data(), kInvoiceRecordSize, want, file.get());
+            records.insert(records.end(), block.begin(),
+                           block.begin() + static_cast<std::ptrdiff_t>(n));
+            got += n;
+            if (n < want) break;
+        }
+    } catch (const std::exception&) {
+        // A file larger than the memory there is to hold it: reported like any read error,
+        // and the program goes on with the store it held.
+        return Failure(name, kReadErrorMessage);
     }
     const bool failed = std::ferror(file.get()) != 0;
     // A file that shrank meanwhile simply has fewer records; a read error keeps the whole

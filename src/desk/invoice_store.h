@@ -40,9 +40,9 @@ inline constexpr const char* kWriteErrorMessage = "Errore scrivendo il file.";
 std::string InvoiceStoreFileName(const std::string& dataFolder);
 
 // Replaces the store with the records of fatture.dat and clears invoicesChanged. A missing
-// file is first use: nothing changes and nothing is reported. A file that cannot be opened
-// leaves the store as it was; an error part way keeps the records read before it. In both
-// cases invoicesChanged keeps its value.
+// file is first use: nothing changes and nothing is reported. A file that cannot be opened,
+// or is too large for the memory there is, leaves the store as it was; an error part way
+// keeps the records read before it. In every such case invoicesChanged keeps its value.
 InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& store,
                                    bool& invoicesChanged);
 

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
 #include "desk/invoice_store.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,20 +14,16 @@ namespace {
 // have; fatture.dat is a folder there, so that reading and writing it both fail.
 class InvoiceStoreFileNameTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_root = fs::temp_directory_path() / ("zenfa_name_" + std::to_string(::getpid()));
-        fs::remove_all(m_root);
-        m_folder = m_root / "Contabilit\xC3\xA0";  // UTF-8, as the file system names it
-        fs::create_directories(m_folder / "fatture.dat");
-    }
-    void TearDown() override { fs::remove_all(m_root); }
+    void SetUp() override { fs::create_directories(m_folder / "fatture.dat"); }
 
     std::string Folder() const { return m_folder.string() + "/"; }
     std::string ShownName() const {  // the same name in Windows-1252
-        return m_root.string() + "/Contabilit\xE0/fatture.dat";
+        return m_root.Folder() + "Contabilit\xE0/fatture.dat";
     }
 
-    fs::path m_root, m_folder;
+    TempFolder m_root;
+    // UTF-8, as the file system names it.
+    const fs::path m_folder = m_root.Dir() / "Contabilit\xC3\xA0";
 };
 
 TEST_F(InvoiceStoreFileNameTest, HeadingOfAFailureIsTheFileNameInTheProgramsText) {
@@ -39,9 +34,17 @@ TEST_F(InvoiceStoreFileNameTest, HeadingOfAFailureIsTheFileNameInTheProgramsText
         InvoiceFileResult result;
         const char* message;
     } cases[] = {
-        {"load", [&] { bool changed = true; return LoadInvoiceStore(Folder(), store, changed); }(),
+        {"load",
+         [&] {
+             bool changed = true;
+             return LoadInvoiceStore(Folder(), store, changed);
+         }(),
          "Errore leggendo il file."},
-        {"save", [&] { bool changed = true; return SaveInvoiceStore(Folder(), store, changed); }(),
+        {"save",
+         [&] {
+             bool changed = true;
+             return SaveInvoiceStore(Folder(), store, changed);
+         }(),
          "Errore scrivendo il file."},
     };
     for (const auto& c : cases) {

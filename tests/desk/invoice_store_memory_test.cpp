@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "desk/invoice_store.h"
+#include "hardening/child_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr rlim_t kAddressSpace = rlim_t{2} << 30;              // what the child may map
+constexpr std::uintmax_t kFileSize = std::uintmax_t{8} << 30;  // a sparse file, no disk used
+
+// The exit codes of the child.
+constexpr int kReported = 0, kNotReported = 1, kStoreLost = 2, kThrew = 3;
+
+TEST(InvoiceStoreMemory, AFileLargerThanMemoryIsAReadErrorAndTheStoreIsKept) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer maps its own shadow memory beyond any limit";
+#endif
+    const fs::path dir =
+        fs::temp_directory_path() / ("zenfa_store_memory_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        std::FILE* f = std::fopen((dir / "fatture.dat").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    fs::resize_file(dir / "fatture.dat", kFileSize);
+
+    const int code = RunInChild([&] {
+        const rlimit limit{kAddressSpace, kAddressSpace};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) return kChildCannotSetUp;
+        try {
+            InvoiceStore store;
+            store.Append(InvoiceRecord{});
+            bool changed = true;
+            const InvoiceFileResult r = LoadInvoiceStore(dir.string() + "/", store, changed);
+            if (r.ok || r.message != "Errore leggendo il file.") return kNotReported;
+            if (store.Count() != 1 || !changed) return kStoreLost;
+            return kReported;
+        } catch (...) {
+            return kThrew;  // in the program nothing would catch it: the program would end
+        }
+    });
+    fs::remove_all(dir);
+    if (code == kChildCannotSetUp) GTEST_SKIP() << "no address-space limit here";
+    EXPECT_EQ(code, kReported);
+}
+
+}  // namespace
