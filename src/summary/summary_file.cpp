@@ -1,5 +1,7 @@
 #include "summary/summary_file.h"
 
+#include <new>
+
 #include "common/ansi_text.h"
 #include "common/atomic_file.h"
 #include "summary/summary_filters.h"
@@ -28,9 +30,15 @@ std::string WithSummaryExtension(const std::string& path) {
 SummaryReadOutcome ReadSummaryFile(const std::string& path, std::vector<InvoiceRecord>& records) {
     records.clear();
     if (!FileExists(path)) return SummaryReadOutcome::Missing;
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes)) return SummaryReadOutcome::Failed;
-    records = RecordsFromBytes(bytes);
+    // A file too big for memory is a read error like any other, not the end of the program.
+    try {
+        std::string bytes;
+        if (!ReadWholeFile(path, bytes)) return SummaryReadOutcome::Failed;
+        records = RecordsFromBytes(bytes);
+    } catch (const std::bad_alloc&) {
+        records.clear();
+        return SummaryReadOutcome::Failed;
+    }
     return SummaryReadOutcome::Read;
 }
 
