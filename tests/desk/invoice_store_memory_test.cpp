@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -13,8 +14,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr rlim_t kAddressSpace = rlim_t{2} << 30;              // what the child may map
-constexpr std::uintmax_t kFileSize = std::uintmax_t{8} << 30;  // a sparse file, no disk used
+constexpr rlim_t kRoom = rlim_t{1} << 30;  // what the child may map beyond what it has
+constexpr std::uintmax_t kFileSize = std::uintmax_t{16} << 30;  // sparse: no disk used
+
+// The address space the process has mapped now, from the kernel's count of its pages.
+rlim_t MappedBytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (f) {
+        if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
 
 // The exit codes of the child.
 constexpr int kReported = 0, kNotReported = 1, kStoreLost = 2, kThrew = 3;
@@ -35,7 +47,9 @@ TEST(InvoiceStoreMemory, AFileLargerThanMemoryIsAReadErrorAndTheStoreIsKept) {
     fs::resize_file(dir / "fatture.dat", kFileSize);
 
     const int code = RunInChild([&] {
-        const rlimit limit{kAddressSpace, kAddressSpace};
+        const rlim_t mapped = MappedBytes();
+        if (mapped == 0 || mapped + kRoom >= kFileSize) return kChildCannotSetUp;
+        const rlimit limit{mapped + kRoom, mapped + kRoom};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) return kChildCannotSetUp;
         try {
             InvoiceStore store;
