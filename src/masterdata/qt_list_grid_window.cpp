@@ -88,6 +88,16 @@ class CellEditDelegate : public QStyledItemDelegate {
         return editor;
     }
 
+    // Escape is the window's Annulla, also while a cell is being typed in: the window's
+    // key watcher on the editor gets it instead of the usual closing of the editor.
+    bool eventFilter(QObject* editor, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) return false;
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
         auto* line = qobject_cast<QLineEdit*>(editor);
@@ -537,12 +547,16 @@ bool ListGridWindow::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == m_view || watched == m_view->viewport()) && event->type() == QEvent::Resize)
         LayoutColumns();
     // The window sees the keys of the cell being edited before its editor does: the editor
-    // would take the arrows and the letters' releases for itself.
+    // would take Escape, the arrows and the letters' releases for itself.
     const bool editor = IsCellEditor(watched);
     if (editor && event->type() == QEvent::KeyRelease && RunKeyUp(static_cast<QKeyEvent*>(event)))
         return true;
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (editor && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            bbAnnClick();
+            return true;
+        }
         if ((watched == m_view || editor) && key->modifiers() == Qt::ControlModifier) {
             if (key->key() == Qt::Key_Down) {
                 sbAggClick();

@@ -101,3 +101,27 @@ TEST(ListGridKeysWhileEditing, RunTheWindowsCommands) {
         EXPECT_EQ(QApplication::clipboard()->text().startsWith("Numero\tCodice"), c.copied);
     }
 }
+
+// Escape in the cell being typed in is Annulla: the edits go, the window closes with 2.
+TEST(ListGridKeysWhileEditing, EscapeIsAnnulla) {
+    const TempFolder folder;
+    ProgramState state;
+    state.Desk.DataFolder = folder.Folder();
+    ASSERT_TRUE(WriteFileAtomically(state.Desk.DataFolder + "ARTICOLI.TXT",
+                                    Article("A", "c") + "\r\n" + Article("B", "a") + "\r\n"));
+    TfrmArt art(state);
+    art.show();
+    art.SelectCell(2, 2);
+    QTableView* view = art.GridView();
+    view->edit(view->currentIndex());
+    QLineEdit* editor = view->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "typed");
+    ASSERT_EQ(art.Grid().Cell(2, 2), "typed");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(art.isVisible());
+    EXPECT_EQ(art.result(), 2);
+    EXPECT_EQ(Column(art, 2), (std::vector<std::string>{"c", "a"}));
+    EXPECT_FALSE(state.Unsaved.ArticlesChanged);
+}
