@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -129,11 +130,14 @@ void TfrmIva::FillStaleListBox(QListWidget* box) {
 
 void TfrmIva::ShowArticleLookup(int col, int row) {
     m_lookupRow = std::clamp(row, kFirstLineRow, kLastLineRow);
-    const QRect client = sgDes->contentsRect();
+    // The grid's client area is where its cells are drawn: the header row included, the
+    // scroll bars left out.
+    const int clientWidth = sgDes->viewport()->width();
+    const int clientHeight = sgDes->horizontalHeader()->height() + sgDes->viewport()->height();
     const int col0 = sgDes->columnWidth(kColQuantity);
     const int col1 = sgDes->columnWidth(kColCode);
-    const int w = client.width() - col0 - sgDes->columnWidth(kColAmount) + 16;
-    const int top = sgDes->y() + client.height() + 1;
+    const int w = clientWidth - col0 - sgDes->columnWidth(kColAmount) + 16;
+    const int top = sgDes->y() + clientHeight + 1;
     QListWidget* box = nullptr;
     if (col == kColCode) {
         box = lstArtCod;

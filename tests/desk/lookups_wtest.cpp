@@ -101,7 +101,7 @@ TEST_F(LookupsWindowTest, PickingADescriptionKeepsTheQuantityAndComputesTheAmoun
     EXPECT_EQ(Texts(des), (QStringList{"Dado", "Vite"}));
     // Just below the grid, from the description column to the amount column.
     const QTableView* g = m_frm->sgDes;
-    const int w = g->contentsRect().width() - g->columnWidth(0) - g->columnWidth(5) + 16;
+    const int w = g->viewport()->width() - g->columnWidth(0) - g->columnWidth(5) + 16;
     EXPECT_EQ(des->geometry(),
               QRect(g->x() + g->columnWidth(0) + g->columnWidth(1) + 2,
                     g->y() + g->contentsRect().height() + 1, w - g->columnWidth(1), 96));
