@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "common/ansi_text.h"
 #include "common/atomic_file.h"
 #include "common/data_folder.h"
 #include "masterdata/quoted_fields.h"
@@ -22,14 +23,16 @@ std::vector<ListFileMessage> LoadList(const std::string& folder, const ListFile&
                                       std::vector<std::string>& list, bool& changed) {
     const std::string fileName = folder + file.name;
     if (!FileExists(fileName)) return {};
+    // The heading shows the path, which is UTF-8, in the program's own Windows-1252.
+    const ListFileMessage failure{file.caption, Utf8ToAnsi(fileName), kReadErrorText};
     try {
         std::string bytes;
-        if (!ReadWholeFile(fileName, bytes)) return {{file.caption, fileName, kReadErrorText}};
+        if (!ReadWholeFile(fileName, bytes)) return {failure};
         list = SplitListFileLines(bytes);
         changed = false;
         return {};
     } catch (const std::exception&) {
-        return {{file.caption, fileName, kReadErrorText}};
+        return {failure};
     }
 }
 
@@ -46,7 +49,7 @@ std::vector<ListFileMessage> SaveList(const std::string& folder, const ListFile&
                                       std::vector<std::string>& list, bool keepMarked,
                                       bool& changed) {
     const std::string fileName = folder + file.name;
-    const ListFileMessage failure{file.caption, fileName, kWriteErrorText};
+    const ListFileMessage failure{file.caption, Utf8ToAnsi(fileName), kWriteErrorText};
     std::vector<ListFileMessage> messages;
     try {
         list = KeepListLines(list, file.high, keepMarked);
