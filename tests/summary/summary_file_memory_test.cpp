@@ -10,13 +10,25 @@
 
 #include "../hardening/child_process.h"
 #include "summary/summary_file.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr rlim_t kAddressSpace = rlim_t{2} << 30;              // what the child may map
-constexpr std::uintmax_t kFileSize = std::uintmax_t{8} << 30;  // a sparse file, no disk used
+constexpr rlim_t kRoom = rlim_t{1} << 30;  // what the child may map beyond what it has
+constexpr std::uintmax_t kFileSize = std::uintmax_t{16} << 30;  // sparse: no disk used
+
+// The address space the process has mapped now, from the kernel's count of its pages.
+rlim_t MappedBytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (f) {
+        if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
 
 // The exit codes of the child.
 constexpr int kFailed = 0, kOtherOutcome = 1, kRecordsLeft = 2, kThrew = 3;
@@ -25,11 +37,8 @@ TEST(SummaryFileMemory, AFileLargerThanMemoryIsAReadError) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer maps its own shadow memory beyond any limit";
 #endif
-    const fs::path dir =
-        fs::temp_directory_path() / ("zenfa_summary_memory_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string path = (dir / "grande.fci").string();
+    const TempFolder dir;
+    const std::string path = dir.Path("grande.fci");
     {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -38,7 +47,9 @@ TEST(SummaryFileMemory, AFileLargerThanMemoryIsAReadError) {
     fs::resize_file(path, kFileSize);
 
     const int code = RunInChild([&] {
-        const rlimit limit{kAddressSpace, kAddressSpace};
+        const rlim_t mapped = MappedBytes();
+        if (mapped == 0 || mapped + kRoom >= kFileSize) return kChildCannotSetUp;
+        const rlimit limit{mapped + kRoom, mapped + kRoom};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) return kChildCannotSetUp;
         try {
             std::vector<InvoiceRecord> records(2);
@@ -48,7 +59,6 @@ TEST(SummaryFileMemory, AFileLargerThanMemoryIsAReadError) {
             return kThrew;  // in the program nothing would catch it: the program would end
         }
     });
-    fs::remove_all(dir);
     if (code == kChildCannotSetUp) GTEST_SKIP() << "no address-space limit here";
     EXPECT_EQ(code, kFailed);
 }
