@@ -9,6 +9,7 @@
 
 #include "desk/invoice_store.h"
 #include "hardening/child_process.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -35,16 +36,13 @@ TEST(InvoiceStoreMemory, AFileLargerThanMemoryIsAReadErrorAndTheStoreIsKept) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer maps its own shadow memory beyond any limit";
 #endif
-    const fs::path dir =
-        fs::temp_directory_path() / ("zenfa_store_memory_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const TempFolder dir;
     {
-        std::FILE* f = std::fopen((dir / "fatture.dat").c_str(), "wb");
+        std::FILE* f = std::fopen(dir.Path("fatture.dat").c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fclose(f);
     }
-    fs::resize_file(dir / "fatture.dat", kFileSize);
+    fs::resize_file(dir.Path("fatture.dat"), kFileSize);
 
     const int code = RunInChild([&] {
         const rlim_t mapped = MappedBytes();
@@ -55,7 +53,7 @@ TEST(InvoiceStoreMemory, AFileLargerThanMemoryIsAReadErrorAndTheStoreIsKept) {
             InvoiceStore store;
             store.Append(InvoiceRecord{});
             bool changed = true;
-            const InvoiceFileResult r = LoadInvoiceStore(dir.string() + "/", store, changed);
+            const InvoiceFileResult r = LoadInvoiceStore(dir.Folder(), store, changed);
             if (r.ok || r.message != "Errore leggendo il file.") return kNotReported;
             if (store.Count() != 1 || !changed) return kStoreLost;
             return kReported;
@@ -63,7 +61,6 @@ TEST(InvoiceStoreMemory, AFileLargerThanMemoryIsAReadErrorAndTheStoreIsKept) {
             return kThrew;  // in the program nothing would catch it: the program would end
         }
     });
-    fs::remove_all(dir);
     if (code == kChildCannotSetUp) GTEST_SKIP() << "no address-space limit here";
     EXPECT_EQ(code, kReported);
 }
