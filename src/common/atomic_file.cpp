@@ -10,6 +10,11 @@
 
 namespace {
 
+struct DescriptorCloser {
+    int fd;
+    ~DescriptorCloser() { ::close(fd); }
+};
+
 AtomicWriteHook& Hook() {
     static AtomicWriteHook hook;
     return hook;
@@ -67,11 +72,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
+    // Closed however the reading ends, a file too big for memory included.
+    const DescriptorCloser closer{fd};
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) return false;
     if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[1 << 16];
     bool ok = true;
@@ -85,7 +89,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
         if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return ok;
 }
 

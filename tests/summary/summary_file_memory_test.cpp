@@ -30,10 +30,17 @@ rlim_t MappedBytes() {
     return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
 }
 
-// The exit codes of the child.
-constexpr int kFailed = 0, kOtherOutcome = 1, kRecordsLeft = 2, kThrew = 3;
+// The files the process has open.
+int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
 
-TEST(SummaryFileMemory, AFileLargerThanMemoryIsAReadError) {
+// The exit codes of the child.
+constexpr int kFailed = 0, kOtherOutcome = 1, kRecordsLeft = 2, kThrew = 3, kLeftOpen = 4;
+
+TEST(SummaryFileMemory, AFileLargerThanMemoryIsAReadErrorAndIsClosed) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer maps its own shadow memory beyond any limit";
 #endif
@@ -53,7 +60,9 @@ TEST(SummaryFileMemory, AFileLargerThanMemoryIsAReadError) {
         if (::setrlimit(RLIMIT_AS, &limit) != 0) return kChildCannotSetUp;
         try {
             std::vector<InvoiceRecord> records(2);
+            const int openBefore = OpenDescriptors();
             if (ReadSummaryFile(path, records) != SummaryReadOutcome::Failed) return kOtherOutcome;
+            if (OpenDescriptors() != openBefore) return kLeftOpen;
             return records.empty() ? kFailed : kRecordsLeft;
         } catch (...) {
             return kThrew;  // in the program nothing would catch it: the program would end
