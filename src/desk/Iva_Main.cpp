@@ -290,6 +290,24 @@ void LineCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     if (index.data(Qt::EditRole).toString() != text) model->setData(index, text, Qt::EditRole);
 }
 
+bool LineCellDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* view = qobject_cast<QAbstractItemView*>(parent());
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (view && editor && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            // The grid has the focus again; the same key from it moves on to the next field.
+            QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+            QApplication::sendEvent(view, &again);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
 // ---------------------------------------------------------------- TfrmIva
 
 TfrmIva::TfrmIva(ProgramState& state, QWidget* parent)

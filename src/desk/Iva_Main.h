@@ -76,6 +76,10 @@ class LineCellDelegate : public QStyledItemDelegate {
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
 
+  protected:
+    // Tab leaves the grid for the next field, editing or not, as the tab order has it.
+    bool eventFilter(QObject* editor, QEvent* event) override;
+
   private:
     TextEdited m_onTextEdited;
 };
