@@ -558,12 +558,14 @@ bool ListGridWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if ((watched == m_view || editor) && key->modifiers() == Qt::ControlModifier) {
-            if (key->key() == Qt::Key_Down) {
-                sbAggClick();
-                return true;
-            }
-            if (key->key() == Qt::Key_Up) {
-                sbEliClick();
+            if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) {
+                if (key->key() == Qt::Key_Down)
+                    sbAggClick();
+                else
+                    sbEliClick();
+                // The new shape closed the editor, which had the focus: the grid takes it back
+                // so that the keys go on working.
+                if (editor) m_view->setFocus();
                 return true;
             }
         }

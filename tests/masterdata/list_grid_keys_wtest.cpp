@@ -125,3 +125,28 @@ TEST(ListGridKeysWhileEditing, EscapeIsAnnulla) {
     EXPECT_EQ(Column(art, 2), (std::vector<std::string>{"c", "a"}));
     EXPECT_FALSE(state.Unsaved.ArticlesChanged);
 }
+
+// Rows added or removed from a cell being typed in leave the grid with the focus, so the
+// next Ctrl+arrow reaches it too.
+TEST(ListGridKeysWhileEditing, CtrlArrowsLeaveTheFocusInTheGrid) {
+    const TempFolder folder;
+    ProgramState state;
+    state.Desk.DataFolder = folder.Folder();
+    ASSERT_TRUE(WriteFileAtomically(state.Desk.DataFolder + "ARTICOLI.TXT",
+                                    Article("A", "c") + "\r\n" + Article("B", "a") + "\r\n"));
+    TfrmArt art(state);
+    art.show();
+    QApplication::setActiveWindow(&art);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&art));
+    art.SelectCell(2, 1);
+    QTableView* view = art.GridView();
+    view->edit(view->currentIndex());
+    QLineEdit* editor = view->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Down, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(art.Grid().RowCount(), 5);
+}
