@@ -12,9 +12,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,6 +58,33 @@ const ListCaptions kLists[kFilterKindCount] = {
     {"pnlDat", "dal", "al", "cmbD_Dal", "cmbD_Al"},
     {"pnlCli", "da", "a", "cmbC_Da", "cmbC_A"},
     {"pnlArt", "da", "a", "cmbA_Da", "cmbA_A"},
+};
+
+// Fixed cells draw their text one pixel below the top of the cell; the fill still covers
+// the whole cell.
+class SummaryCellDelegate : public QStyledItemDelegate {
+  public:
+    SummaryCellDelegate(const TextGridModel* model, QObject* parent)
+        : QStyledItemDelegate(parent), m_model(model) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (!m_model->IsFixed(index.column(), index.row())) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        painter->fillRect(opt.rect, opt.backgroundBrush);
+        opt.backgroundBrush = Qt::NoBrush;
+        opt.rect.adjust(0, 1, 0, 0);
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    }
+
+  private:
+    const TextGridModel* m_model;
 };
 
 }  // namespace
@@ -138,6 +167,7 @@ void TfrmCon::CreateControls() {
     sgCon = new QTableView(this);
     sgCon->setObjectName("sgCon");
     sgCon->setModel(m_gridModel.get());
+    sgCon->setItemDelegate(new SummaryCellDelegate(m_gridModel.get(), sgCon));
     // A string grid draws each text on one line, clipped at the cell edge.
     sgCon->setWordWrap(false);
     sgCon->setTextElideMode(Qt::ElideNone);
