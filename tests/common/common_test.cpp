@@ -167,7 +167,8 @@ TEST_F(AtomicFileTest, MissingFolderFails) {
 
 TEST(DataFolder, KeepsTrailingSeparator) {
     EXPECT_EQ(DataFolderFromExecutablePath("/home/u/Zenfa/zenfa"), "/home/u/Zenfa/");
-    EXPECT_EQ(DataFolderFromExecutablePath("C:\\ZENFA\\ZENFA.EXE"), "C:\\ZENFA\\");
+    EXPECT_EQ(DataFolderFromExecutablePath("/home/u/Fatture:2026/zenfa"), "/home/u/Fatture:2026/");
+    EXPECT_EQ(DataFolderFromExecutablePath("/opt/a\\b/zenfa"), "/opt/a\\b/");
     EXPECT_EQ(DataFolderFromExecutablePath("zenfa"), "./");
 }
 
