@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -888,8 +889,10 @@ bool WriteSettingsAndReport(ProgramState& state, bool dateFieldReadOnly) {
     Settings toWrite = state.Settings;
     toWrite.EditData = dateFieldReadOnly;
     const SettingsWriteResult r = WriteSettings(state.Desk.DataFolder, toWrite);
+    // The heading is a file system name, not program text.
     if (!r.Ok)
         ShowDialog(kCaption, QStringLiteral("!"), QStringLiteral("O"), QStringLiteral("O"),
-                   FromAnsi(r.Path), QStringLiteral("Errore scrivendo il file."), QString());
+                   QFile::decodeName(r.Path.c_str()), QStringLiteral("Errore scrivendo il file."),
+                   QString());
     return r.Ok;
 }

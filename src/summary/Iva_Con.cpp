@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -408,7 +409,10 @@ QString TfrmCon::ChooseFile(bool saving) {
 void TfrmCon::OpenSummaryFile() {
     const QString chosen = ChooseFile(false);
     if (chosen.isEmpty()) return;
-    const std::string path = WithSummaryExtension(ToAnsi(chosen));
+    // The file system names files in its own encoding; messages and titles show the name as
+    // program text.
+    const std::string fsPath = WithSummaryExtension(QFile::encodeName(chosen).toStdString());
+    const std::string path = ToAnsi(QFile::decodeName(fsPath.c_str()));
     if (!HasSummaryExtension(path)) {
         ShowSummaryMessage(WrongExtensionOnOpenMessage(path));
         return;
@@ -417,7 +421,7 @@ void TfrmCon::OpenSummaryFile() {
     SummaryReadOutcome outcome;
     {
         const HourglassCursor wait;
-        outcome = ReadSummaryFile(path, records);
+        outcome = ReadSummaryFile(fsPath, records);
     }
     // A file that could not be read leaves the window as it was.
     if (outcome == SummaryReadOutcome::Failed) ShowSummaryMessage(ReadErrorMessage(path));
@@ -426,7 +430,7 @@ void TfrmCon::OpenSummaryFile() {
     const HourglassCursor wait;
     cbAgg->setChecked(false);
     m_summary.LoadSummary(path, std::move(records));
-    m_lastPath = FromAnsi(path);
+    m_lastPath = QFile::decodeName(fsPath.c_str());
     SyncFilterCombos();
     ShowSelection();
     sbReset->setEnabled(true);
@@ -436,17 +440,18 @@ void TfrmCon::OpenSummaryFile() {
 void TfrmCon::SaveSummaryFile() {
     const QString chosen = ChooseFile(true);
     if (chosen.isEmpty()) return;
-    const std::string path = WithSummaryExtension(ToAnsi(chosen));
+    const std::string fsPath = WithSummaryExtension(QFile::encodeName(chosen).toStdString());
+    const std::string path = ToAnsi(QFile::decodeName(fsPath.c_str()));
     if (!HasSummaryExtension(path)) {
         ShowSummaryMessage(WrongExtensionOnSaveMessage());
         return;
     }
     m_summary.SetSummaryFileName(path);
-    m_lastPath = FromAnsi(path);
+    m_lastPath = QFile::decodeName(fsPath.c_str());
     bool written;
     {
         const HourglassCursor wait;
-        written = WriteSummaryFile(path, m_summary);
+        written = WriteSummaryFile(fsPath, m_summary);
     }
     if (!written) ShowSummaryMessage(WriteErrorMessage(path));
 }
@@ -505,7 +510,7 @@ void TfrmCon::PrintSummary() {
     if (result.ShowTextCutMessage) PlainMessage(kTextCutMessage);
     if (result.Outcome == SummaryPrintOutcome::Printed && !device.SendFailed() &&
         !device.OutputFileName().empty())
-        ShowDialog(kSummaryCaption, "I", "O", "O", "Fine stampa", FromAnsi(device.OutputFileName()),
+        ShowDialog(kSummaryCaption, "I", "O", "O", "Fine stampa", QFile::decodeName(device.OutputFileName().c_str()),
                    QString());
     setWindowTitle(kSummaryCaption);
 }
