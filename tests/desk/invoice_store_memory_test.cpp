@@ -18,17 +18,6 @@ namespace {
 constexpr rlim_t kRoom = rlim_t{1} << 30;  // what the child may map beyond what it has
 constexpr std::uintmax_t kFileSize = std::uintmax_t{16} << 30;  // sparse: no disk used
 
-// The address space the process has mapped now, from the kernel's count of its pages.
-rlim_t MappedBytes() {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (f) {
-        if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
-        std::fclose(f);
-    }
-    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-}
-
 // The exit codes of the child.
 constexpr int kReported = 0, kNotReported = 1, kStoreLost = 2, kThrew = 3;
 
@@ -37,18 +26,10 @@ TEST(InvoiceStoreMemory, AFileLargerThanMemoryIsAReadErrorAndTheStoreIsKept) {
     GTEST_SKIP() << "the address sanitizer maps its own shadow memory beyond any limit";
 #endif
     const TempFolder dir;
-    {
-        std::FILE* f = std::fopen(dir.Path("fatture.dat").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fclose(f);
-    }
-    fs::resize_file(dir.Path("fatture.dat"), kFileSize);
+    ASSERT_TRUE(MakeSparseFile(dir.Path("fatture.dat"), kFileSize));
 
     const int code = RunInChild([&] {
-        const rlim_t mapped = MappedBytes();
-        if (mapped == 0 || mapped + kRoom >= kFileSize) return kChildCannotSetUp;
-        const rlimit limit{mapped + kRoom, mapped + kRoom};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0) return kChildCannotSetUp;
+        if (!LimitAddressSpace(kRoom, kFileSize)) return kChildCannotSetUp;
         try {
             InvoiceStore store;
             store.Append(InvoiceRecord{});

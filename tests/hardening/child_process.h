@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <csignal>
@@ -31,4 +34,30 @@ inline bool LimitFileSize(rlim_t bytes) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{bytes, bytes};
     return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+// A sparse file of the given size: it takes no disk, yet no program could hold it in memory.
+inline bool MakeSparseFile(const std::string& path, std::uintmax_t size) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::fclose(f);
+    std::error_code ec;
+    std::filesystem::resize_file(path, size, ec);
+    return !ec;
+}
+
+// In a child: the address space may grow by at most room beyond what is mapped now, so that
+// reading a file larger than that runs out of memory. False when the limit cannot be set or
+// would not be below size.
+inline bool LimitAddressSpace(rlim_t room, std::uintmax_t size) {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (f) {
+        if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    const rlim_t mapped = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    if (mapped == 0 || mapped + room >= size) return false;
+    const rlimit limit{mapped + room, mapped + room};
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
 }
