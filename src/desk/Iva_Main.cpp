@@ -751,6 +751,9 @@ void TfrmIva::ApplyHeading() {
     QTextBlockFormat block;
     block.setAlignment(align);
     all.mergeBlockFormat(block);
+    // A no-wrap box lays its lines out to the longest one until it is resized; switching the
+    // wrap mode lays them out again across the box, so the alignment shows at once.
+    mmSoc->setLineWrapMode(QTextEdit::WidgetWidth);
     mmSoc->setLineWrapMode(QTextEdit::NoWrap);
 }
 

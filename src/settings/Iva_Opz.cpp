@@ -642,6 +642,10 @@ void TfrmOpz::SetSocietaAlignment(int code) {
         f.setAlignment(a);
         c.setBlockFormat(f);
     }
+    // A no-wrap box lays its lines out to the longest one until it is resized; switching the
+    // wrap mode lays them out again across the box, so the alignment shows at once.
+    mmO_Soc->setLineWrapMode(QTextEdit::WidgetWidth);
+    mmO_Soc->setLineWrapMode(QTextEdit::NoWrap);
 }
 
 void TfrmOpz::SetSocietaColour(const QColor& colour) {
