@@ -487,8 +487,10 @@ void TfrmIva::BuildGrids() {
             sgDesSetEditText(cell.column(), m_desView->GridRow(cell), text);
         },
         sgDes));
+    // A click on the current cell opens its editor at once (HandleLineGridClick): the view's own
+    // delayed opening would start a second, empty editor over keys typed right after the click.
     sgDes->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                           QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+                           QAbstractItemView::EditKeyPressed);
 
     m_rieModel = new TextGridModel(&m_model->VatSummary(), 1, 0, this);
     m_rieModel->SetEditable(false);
@@ -935,6 +937,19 @@ bool TfrmIva::HandleTitleLabelMouse(QEvent* event) {
     }
 }
 
+void TfrmIva::HandleLineGridClick(QEvent* event) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return;
+    const QModelIndex cell = sgDes->indexAt(mouse->position().toPoint());
+    const bool onCurrent = cell.isValid() && cell == sgDes->currentIndex();
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_clickOnCurrentCell = onCurrent;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        if (m_clickOnCurrentCell && onCurrent) sgDes->edit(cell);
+        m_clickOnCurrentCell = false;
+    }
+}
+
 void TfrmIva::ShowConvertedField(const QLineEdit* field) {
     const Settings& s = m_state.Settings;
     if (!s.CambiaValute) return;
@@ -987,6 +1002,7 @@ bool TfrmIva::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:
             if (watched == lblCpn) return HandleTitleLabelMouse(event);
+            if (sgDes && watched == sgDes->viewport()) HandleLineGridClick(event);
             return false;
         default:
             return false;

@@ -253,6 +253,7 @@ class TfrmIva : public QWidget {
     void CloseLookupList(QListWidget* list);
     void AskAbortPrint(const QString& heading);
     bool HandleTitleLabelMouse(QEvent* event);
+    void HandleLineGridClick(QEvent* event);
     void HandleFocusColouring(QObject* watched, QEvent* event);
     void ShowConvertedField(const QLineEdit* field);
     // Lookup lists (Iva_Main_lookups.cpp).
@@ -268,6 +269,7 @@ class TfrmIva : public QWidget {
     FixedRowProxy* m_rieView = nullptr;
     bool m_shown = false;
     bool m_dragging = false;
+    bool m_clickOnCurrentCell = false;  // a left press on the cell that was already current
     QPoint m_dragStart;
     int m_pressedKey = 0;  // a key release counts only after its press reached this window
     int m_lookupRow = 1;   // the sgDes row the article lists were last opened for
