@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSortFilterProxyModel>
@@ -77,10 +78,14 @@ class CellEditDelegate : public QStyledItemDelegate {
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             line->installEventFilter(m_keyWatcher);
             QPersistentModelIndex cell(index);
-            connect(line, &QLineEdit::textEdited, line, [line, cell](const QString& text) {
+            QPointer<QLineEdit> alive(line);
+            connect(line, &QLineEdit::textEdited, line, [alive, cell](const QString& text) {
                 if (!cell.isValid()) return;
                 auto* model = const_cast<QAbstractItemModel*>(cell.model());
                 model->setData(cell, text, Qt::EditRole);
+                // A message shown meanwhile took the focus, and the view closed this editor.
+                if (!alive || !cell.isValid()) return;
+                QLineEdit* line = alive.data();
                 const QString kept = cell.data(Qt::EditRole).toString();
                 if (kept != line->text()) line->setText(kept);
             });
@@ -90,7 +95,13 @@ class CellEditDelegate : public QStyledItemDelegate {
 
     // Escape is the window's Annulla, also while a cell is being typed in: the window's
     // key watcher on the editor gets it instead of the usual closing of the editor.
+    // While a message about the cell is up the editor stays open with its text: the
+    // message's window takes the focus, which would otherwise close the editor under the
+    // key press that is still being handled in it.
+    void HoldEditor(bool hold) { m_hold = hold; }
+
     bool eventFilter(QObject* editor, QEvent* event) override {
+        if (m_hold && event->type() == QEvent::FocusOut) return true;
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) return false;
@@ -107,6 +118,7 @@ class CellEditDelegate : public QStyledItemDelegate {
 
   private:
     QObject* m_keyWatcher;
+    bool m_hold = false;
 };
 
 QColor InkColor(ListGrid::Ink ink) {
@@ -492,9 +504,18 @@ void ListGridWindow::sgSelectCell(int col, int row) {
 }
 
 void ListGridWindow::sgSetEditText(int col, int row) {
-    if (m_grid.SetEditText(col, row, m_grid.Cell(col, row)))
-        ShowDialog(m_caption, "!", "O", "O", "Stringa troppo lunga", "", "");
+    const bool tooLong = m_grid.SetEditText(col, row, m_grid.Cell(col, row));
     m_model->RefreshCell(col, row);
+    if (!tooLong) return;
+    // The editor shows the cut text under the message, and typing goes on in it afterwards.
+    QPointer<QLineEdit> editor =
+        qobject_cast<QLineEdit*>(m_view->indexWidget(m_proxy->index(row - 1, col - 1)));
+    if (editor) editor->setText(FromAnsi(m_grid.Cell(col, row)));
+    auto* delegate = static_cast<CellEditDelegate*>(m_view->itemDelegate());
+    delegate->HoldEditor(true);
+    ShowDialog(m_caption, "!", "O", "O", "Stringa troppo lunga", "", "");
+    delegate->HoldEditor(false);
+    if (editor && isVisible()) editor->setFocus();
 }
 
 void ListGridWindow::sgMouseUp(int row) {
