@@ -335,7 +335,11 @@ void TfrmCon::UpdateFiltraState() {
 
 void TfrmCon::ShowKind(FilterKind kind) {
     m_kind = kind;
-    for (int k = 0; k < kFilterKindCount; ++k) m_panels[k]->setVisible(k == static_cast<int>(kind));
+    // Hide before showing: with two panels visible even for a moment the layout would widen
+    // the window to hold both, and it would stay that wide.
+    for (int k = 0; k < kFilterKindCount; ++k)
+        if (k != static_cast<int>(kind)) m_panels[k]->hide();
+    m_panels[static_cast<int>(kind)]->show();
     m_kindButtons[static_cast<int>(kind)]->setChecked(true);
     UpdateFiltraState();
 }
