@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -841,9 +842,20 @@ void TfrmOpz::sgAliSetEditText(int row, const QString& text, QLineEdit* editor) 
     m_rateGrid.SetCell(kRateGridRateCol, row, ToAnsi(text));
     const RateEditResult r =
         ::sgAliSetEditText(m_rateGrid, kRateGridRateCol, row, PageChanged[kPageAliquote]);
-    if (r.message) ShowDialog(*r.message);
+    const QPointer<QLineEdit> stillEditing(editor);
+    if (r.message) {
+        // The message takes the focus, on which the view would store the untrimmed text and
+        // delete the editor in the middle of its own key handling; the editor stays open.
+        QAbstractItemDelegate* delegate = sgAli->itemDelegate();
+        if (stillEditing) stillEditing->removeEventFilter(delegate);
+        ShowDialog(*r.message);
+        if (stillEditing) {
+            stillEditing->installEventFilter(delegate);
+            stillEditing->setFocus();
+        }
+    }
     const QString shown = FromAnsi(r.cellText);
-    if (editor && editor->text() != shown) editor->setText(shown);
+    if (stillEditing && stillEditing->text() != shown) stillEditing->setText(shown);
     m_rateModel->RefreshCell(kRateGridRateCol, row);
 }
 
