@@ -159,6 +159,11 @@ QString TfrmCli::AddressBookFile() const {
     return matches.isEmpty() ? QString() : dir.filePath(matches.first());
 }
 
+void TfrmCli::done(int result) {
+    pnlRub->hide();
+    ListGridWindow::done(result);
+}
+
 void TfrmCli::sbRubClick() {
     pnlRub->move((frameGeometry().width() - pnlRub->width()) / 2,
                  (frameGeometry().height() - pnlRub->height()) / 2);

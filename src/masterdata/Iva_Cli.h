@@ -25,6 +25,8 @@ class TfrmCli : public ListGridWindow {
     std::vector<std::string>& List() override;
     void MarkListChanged() override;
     void AfterStore() override { FillClientGrid(); }
+    // However the window closes, it opens again without the address-book panel.
+    void done(int result) override;
 
   private:
     void SetClientColumns();
