@@ -179,6 +179,8 @@ void TfrmCon::CreateControls() {
                            QAbstractItemView::AnyKeyPressed);
     sgCon->setSelectionMode(QAbstractItemView::SingleSelection);
     sgCon->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The vertical bar comes and goes with the rows; the columns follow the room it leaves.
+    sgCon->viewport()->installEventFilter(this);
     left->addWidget(sgCon, 1);
 
     hdrSts = new QHeaderView(Qt::Horizontal, this);
@@ -527,6 +529,8 @@ void TfrmCon::AskToStopPrinting() {
 }
 
 bool TfrmCon::eventFilter(QObject* watched, QEvent* event) {
+    if (sgCon && watched == sgCon->viewport() && event->type() == QEvent::Resize)
+        LayoutColumns();
     // The window sees the keys before its controls, as long as a job is being sent.
     if (m_printing && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
