@@ -256,14 +256,18 @@ void ListGridWindow::BuildGrid() {
     m_view->setWordWrap(false);
     m_view->setTextElideMode(Qt::ElideNone);
     m_view->setItemDelegate(new CellEditDelegate(this, m_view));
-    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->setCornerButtonEnabled(false);
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
     if (auto* corner = m_view->findChild<QAbstractButton*>()) corner->installEventFilter(this);
     connect(numbers, &FixedCellHeader::numberReleased, this, &ListGridWindow::sgMouseUp);
-    connect(m_view, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint&) { m_popup->popup(QCursor::pos()); });
+    // The menu comes up over the fixed cells too, as over the rest of the grid.
+    for (QWidget* part : {static_cast<QWidget*>(m_view), static_cast<QWidget*>(top),
+                          static_cast<QWidget*>(numbers)}) {
+        part->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(part, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint&) { m_popup->popup(QCursor::pos()); });
+    }
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) sgSelectCell(current.column() + 1, current.row() + 1);
