@@ -260,29 +260,40 @@ void TfrmMsg::PaintKeepMarked(QCheckBox* box) {
     box->setStyleSheet(box->isChecked() ? "color: #008000;" : "color: #FF0000;");
 }
 
-void TfrmMsg::SaveStep() {
+bool TfrmMsg::SaveStep() {
     HourglassCursor hourglass;
     const ExitChoices c = Choices();
     const std::string& folder = m_state.Desk.DataFolder;
+    bool allSaved = true;
     if (c.SaveSettings) {
         // Edit Data records whether the date field is fixed, as the invoice window has it now.
         const TfrmIva* iva = m_state.Windows.Iva;
-        WriteSettingsAndReport(m_state,
-                               iva ? iva->meData->isReadOnly() : m_state.Settings.EditData);
+        allSaved &= WriteSettingsAndReport(
+            m_state, iva ? iva->meData->isReadOnly() : m_state.Settings.EditData);
     }
     if (m_state.Settings.AliquoteCambiate) {
-        if (WriteVatRates(folder, m_state.VatRateTable))
+        if (WriteVatRates(folder, m_state.VatRateTable)) {
             m_state.Settings.AliquoteCambiate = false;
-        else
+        } else {
             ShowDialog(VatRatesWriteFailedMessage(folder));
+            allSaved = false;
+        }
     }
     if (c.SaveInvoices) {
         const InvoiceFileResult r =
             SaveInvoiceStore(folder, m_state.Invoices, m_state.Unsaved.InvoicesChanged);
-        if (!r.ok) ShowFileError("Zenfa", r.fileName, r.message.c_str());
+        if (!r.ok) {
+            ShowFileError("Zenfa", r.fileName, r.message.c_str());
+            allSaved = false;
+        }
     }
-    if (c.SaveClients) ShowListMessages(SaveClientList(m_state, c.KeepMarkedClients));
-    if (c.SaveArticles) ShowListMessages(SaveArticleList(m_state, c.KeepMarkedArticles));
+    auto report = [&allSaved](const std::vector<ListFileMessage>& messages) {
+        ShowListMessages(messages);
+        if (!messages.empty()) allSaved = false;
+    };
+    if (c.SaveClients) report(SaveClientList(m_state, c.KeepMarkedClients));
+    if (c.SaveArticles) report(SaveArticleList(m_state, c.KeepMarkedArticles));
+    return allSaved;
 }
 
 void TfrmMsg::RereadStep() {
@@ -308,7 +319,12 @@ void TfrmMsg::RereadStep() {
 }
 
 void TfrmMsg::bbEsciClick() {
-    SaveStep();
+    // A file that could not be written would be lost with the program: the panel stays, its
+    // boxes as they were, so the user can try again or untick the file and leave on purpose.
+    if (!SaveStep()) {
+        UpdateButtons();
+        return;
+    }
     accept();
     if (EndProgram) EndProgram();
 }

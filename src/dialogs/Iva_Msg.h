@@ -74,7 +74,7 @@ class TfrmMsg : public QDialog {
     ExitChoices Choices() const;
     void UpdateButtons();
     void PaintKeepMarked(QCheckBox* box);
-    void SaveStep();
+    bool SaveStep();  // false when a file could not be written
     void RereadStep();
 
     ProgramState& m_state;

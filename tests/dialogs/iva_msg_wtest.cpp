@@ -173,7 +173,30 @@ TEST_F(IvaMsgTest, FailedWriteIsReportedAndTheRestGoesOn) {
     EXPECT_EQ(m_dialogs.calls[0].message, "Errore scrivendo il file.");
     EXPECT_TRUE(m_state.Unsaved.InvoicesChanged);
     EXPECT_FALSE(Read("CLIENTI.TXT").empty());
+    // The invoices are not on disk: leaving now would lose them, so the panel stays open with
+    // its boxes as they were.
+    EXPECT_FALSE(m_ended);
+    EXPECT_TRUE(m_frm->isVisible());
+    EXPECT_TRUE(m_frm->cbS_F->isChecked());
+
+    // Unticking the file that will not save leaves on purpose, writing the rest again.
+    m_frm->cbS_F->click();
+    m_frm->bbEsci->click();
+    EXPECT_EQ(m_dialogs.calls.size(), 1u);
     EXPECT_TRUE(m_ended);
+}
+
+TEST_F(IvaMsgTest, LeavesOnceTheFailedFileSavesOnASecondTry) {
+    m_state.Unsaved.InvoicesChanged = true;
+    fs::create_directories(m_dir.Path("fatture.dat"));
+    ShowExit();
+    m_frm->bbEsci->click();
+    EXPECT_FALSE(m_ended);
+    fs::remove(m_dir.Path("fatture.dat"));  // the user made room for the file
+    m_frm->bbEsci->click();
+    EXPECT_TRUE(m_ended);
+    EXPECT_FALSE(m_state.Unsaved.InvoicesChanged);
+    EXPECT_TRUE(fs::is_regular_file(m_dir.Path("fatture.dat")));
 }
 
 TEST(IvaMsgReread, TheProposedNumberFollowsTheInvoicesRead) {
