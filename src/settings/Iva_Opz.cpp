@@ -200,7 +200,14 @@ TfrmOpz::TfrmOpz(ProgramState& state, QWidget* parent)
     m_invoiceLogo = LogoPicture();
 }
 
-TfrmOpz::~TfrmOpz() = default;
+TfrmOpz::~TfrmOpz() {
+    // The child widgets outlive this window's members: a rate cell still being edited would
+    // otherwise commit its text into the rate grid after the grid is gone.
+    sgAli->viewport()->removeEventFilter(this);
+    QTableView* grid = sgAli;
+    sgAli = nullptr;
+    delete grid;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Building.
@@ -866,7 +873,7 @@ void TfrmOpz::sgAliRowMoved(int fromRow, int toRow) {
 }
 
 bool TfrmOpz::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == sgAli->viewport()) {
+    if (sgAli && watched == sgAli->viewport()) {
         // Rows are dragged by their number cell, as the grid always allowed.
         const bool press = event->type() == QEvent::MouseButtonPress;
         const bool release = event->type() == QEvent::MouseButtonRelease;
