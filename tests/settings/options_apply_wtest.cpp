@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -7,7 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -19,6 +23,12 @@
 #include "support/temp_folder.h"
 
 namespace {
+
+// Where the start of the box's last line is drawn, in viewport pixels.
+int LastLineLeft(QTextEdit* box) {
+    QTextCursor c(box->document()->lastBlock());
+    return box->cursorRect(c).left();
+}
 
 // The invoice window with the options window beside it, as start-up makes them.
 class OptionsOnTheInvoice : public ::testing::Test {
@@ -91,4 +101,29 @@ TEST_F(OptionsOnTheInvoice, AnnullaAppliesNothing) {
     m_iva->ssOpzClick();
     EXPECT_EQ(m_iva->mmSoc->toPlainText(), heading);
     EXPECT_EQ(m_opz->mmO_Soc->toPlainText(), heading);
+}
+
+// The last line (empty in the default heading) shows where the alignment puts text: left, the middle, or the right
+// edge of the box, in the options box while it is moved and in the invoice heading after OK.
+TEST_F(OptionsOnTheInvoice, SliderMovesTheLinesAcrossBothBoxes) {
+    struct Case {
+        int slider;
+        double lowest, highest;  // share of the viewport width
+    };
+    for (const Case c : {Case{3, 0.8, 1.0}, Case{2, 0.35, 0.65}, Case{1, 0.0, 0.1}}) {
+        SCOPED_TRACE(c.slider);
+        int optionsLeft = -1;
+        int optionsWidth = 0;
+        EditOptions([&](TfrmOpz& w) {
+            w.slS_Aln->setValue(c.slider);
+            optionsLeft = LastLineLeft(w.mmO_Soc);
+            optionsWidth = w.mmO_Soc->viewport()->width();
+        });
+        EXPECT_GE(optionsLeft, c.lowest * optionsWidth);
+        EXPECT_LE(optionsLeft, c.highest * optionsWidth);
+        const int width = m_iva->mmSoc->viewport()->width();
+        const int left = LastLineLeft(m_iva->mmSoc);
+        EXPECT_GE(left, c.lowest * width);
+        EXPECT_LE(left, c.highest * width);
+    }
 }
