@@ -1,5 +1,11 @@
 #include "Iva_Program.h"
 
+#include <QFile>
+#include <QLockFile>
+#include <csignal>
+
+#include "common/qt_session_end.h"
+
 #include "desk/Iva_Main.h"
 #include "dialogs/Iva_Msg.h"
 #include "dialogs/dialoghi.h"
@@ -8,9 +14,19 @@
 #include "settings/Iva_Opz.h"
 #include "summary/Iva_Con.h"
 
+namespace {
+
+constexpr const char* kLockFileName = "zenfa.lock";
+
+}  // namespace
+
 ZenfaProgram::ZenfaProgram(const std::string& dataFolder) : m_state(std::make_unique<ProgramState>()) {
-    m_state->Desk.DataFolder = dataFolder;
-    if (!dataFolder.empty() && dataFolder.back() != '/') m_state->Desk.DataFolder += '/';
+    // A file-size limit met by a save must make the write fail with its message, not end the
+    // program with the invoices it holds.
+    std::signal(SIGXFSZ, SIG_IGN);
+    m_state->Desk.DataFolder = dataFolder.empty() ? ExecutableDataFolder() : dataFolder;
+    if (m_state->Desk.DataFolder.back() != '/') m_state->Desk.DataFolder += '/';
+    if (!LockDataFolder()) return;
     m_iva = std::make_unique<TfrmIva>(*m_state);
     m_state->Windows.Iva = m_iva.get();
     m_dlg = std::make_unique<TfrmDlg>(*m_state, m_iva.get());
@@ -26,9 +42,11 @@ ZenfaProgram::ZenfaProgram(const std::string& dataFolder) : m_state(std::make_un
     m_con = std::make_unique<TfrmCon>(*m_state, m_iva.get());
     m_state->Windows.Con = m_con.get();
     WireWindows();
+    m_sessionEnd = std::make_unique<SessionEndWatcher>([this] { SaveAtSessionEnd(); });
 }
 
 ZenfaProgram::~ZenfaProgram() {
+    m_sessionEnd.reset();
     // Children of the invoice window: take them out before it goes, so nothing is freed twice.
     m_con.reset();
     m_msg.reset();
@@ -52,4 +70,33 @@ void ZenfaProgram::WireWindows() {
     };
 }
 
-void ZenfaProgram::Show() { m_iva->show(); }
+// Two copies on one folder would both number from the same store, and the last to save
+// would drop the other's invoices: the second one stops before reading anything.
+bool ZenfaProgram::LockDataFolder() {
+    const std::string& folder = m_state->Desk.DataFolder;
+    const std::string path = folder + kLockFileName;
+    m_lock = std::make_unique<QLockFile>(QFile::decodeName(path.c_str()));
+    // Stale only when the process that took it is gone, however long ago that was.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0)) return true;
+    const bool inUse = m_lock->error() == QLockFile::LockFailedError;
+    m_lock.reset();
+    if (inUse) {
+        ShowDialog("Zenfa", "!", "O", "O", QFile::decodeName(folder.c_str()),
+                   QString::fromUtf8("Zenfa è già in uso su questa cartella."), "");
+        return false;
+    }
+    // A folder where no lock can be made cannot be written either: said as for any file.
+    ShowDialog("Zenfa", "!", "O", "O", QFile::decodeName(path.c_str()), "Errore scrivendo il file.",
+               "");
+    return true;
+}
+
+void ZenfaProgram::SaveAtSessionEnd() {
+    m_msg->SaveAtSessionEnd();
+    if (m_lock) m_lock->unlock();
+}
+
+void ZenfaProgram::Show() {
+    if (m_iva) m_iva->show();
+}

@@ -12,6 +12,8 @@ class TfrmCli;
 class TfrmArt;
 class TfrmMsg;
 class TfrmCon;
+class QLockFile;
+class SessionEndWatcher;
 
 // One run of the program: the shared state and the seven windows, made one after the other,
 // each complete before the next, because each one's creation loads what the later ones read
@@ -20,9 +22,12 @@ class TfrmCon;
 // start Zenfa through here.
 class ZenfaProgram {
 public:
-    // dataFolder empty: the executable's folder.
+    // dataFolder empty: the executable's folder. When another copy of the program works on
+    // the folder, this says so and makes nothing: Running() is then false.
     explicit ZenfaProgram(const std::string& dataFolder = {});
     ~ZenfaProgram();
+
+    bool Running() const { return m_iva != nullptr; }
 
     ProgramState& State() { return *m_state; }
     TfrmIva& Iva() { return *m_iva; }
@@ -37,9 +42,12 @@ public:
     void Show();
 
 private:
+    bool LockDataFolder();
     void WireWindows();
+    void SaveAtSessionEnd();
 
     std::unique_ptr<ProgramState> m_state;
+    std::unique_ptr<QLockFile> m_lock;  // held for the whole run
     // Declared in creation order; destroyed in reverse, the invoice window last.
     std::unique_ptr<TfrmIva> m_iva;
     std::unique_ptr<TfrmDlg> m_dlg;
@@ -48,4 +56,5 @@ private:
     std::unique_ptr<TfrmArt> m_art;
     std::unique_ptr<TfrmMsg> m_msg;
     std::unique_ptr<TfrmCon> m_con;
+    std::unique_ptr<SessionEndWatcher> m_sessionEnd;
 };

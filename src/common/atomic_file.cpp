@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fcntl.h>
 #include <string>
@@ -45,27 +46,101 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// The file a chain of symbolic links ends at (the path itself when it is no link). A link
+// that leads nowhere yet names the file to be made.
+std::string FollowLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return path;
+        link.resize(static_cast<std::size_t>(n));
+        path = link.front() == '/' ? link : FolderOf(path) + link;
+    }
+    return path;
+}
+
+// Not atomic: only for a folder where no temporary can be made. The file is written from its
+// start, cut to the new length and synced.
+bool RewriteInPlace(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+              ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    return ok;
+}
+
+// The process id a temporary's name carries after the marker, or 0.
+pid_t WriterOfTemporary(const std::string& name) {
+    const std::size_t at = name.find(kAtomicTempMarker);
+    std::size_t pos = at + kAtomicTempMarker.size();
+    if (pos >= name.size() || name[pos] != '.') return 0;
+    long pid = 0;
+    for (++pos; pos < name.size() && name[pos] >= '0' && name[pos] <= '9'; ++pos) {
+        pid = pid * 10 + (name[pos] - '0');
+        if (pid > 1 << 30) return 0;
+    }
+    return static_cast<pid_t>(pid);
+}
+
+bool ProcessAlive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    // A data file that is a link is written where the link leads, so the link stays a link
+    // and the real data keeps being updated.
+    const std::string target = FollowLinks(path);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    // A rename replaces a file whatever its own permissions: ask first, as a plain rewrite
+    // would be refused.
+    if (exists && ::access(target.c_str(), W_OK) != 0) return false;
+
     static std::atomic<unsigned> counter{0};
-    const std::string temp = path + std::string(kAtomicTempMarker) + "." +
+    const std::string temp = target + std::string(kAtomicTempMarker) + "." +
                              std::to_string(::getpid()) + "." + std::to_string(counter++);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        // A folder that takes no new file can still hold a file that may be rewritten.
+        const bool folderRefused = errno == EACCES || errno == EPERM;
+        return exists && folderRefused && RewriteInPlace(target, bytes);
+    }
     bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     // Keep the permissions of the file being replaced.
-    struct stat old {};
-    if (ok && ::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    if (ok && exists) ::fchmod(fd, old.st_mode & 07777);
     ok = (::close(fd) == 0) && ok;
     if (ok && Hook()) ok = Hook()(temp);
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
-    SyncFolder(FolderOf(path));
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        // A sticky folder lets us make files but not replace someone else's.
+        const bool folderRefused = errno == EACCES || errno == EPERM;
+        ::unlink(temp.c_str());
+        return exists && folderRefused && RewriteInPlace(target, bytes);
+    }
+    SyncFolder(FolderOf(target));
     return true;
+}
+
+bool AppendRecordSynced(const std::string& path, std::string_view record) {
+    if (record.empty()) return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0;
+    const off_t size = ok ? info.st_size : 0;
+    const off_t whole = size - size % static_cast<off_t>(record.size());
+    ok = ok && (whole == size || ::ftruncate(fd, whole) == 0) &&
+         ::lseek(fd, whole, SEEK_SET) == whole && WriteAll(fd, record) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    // A file just made is only there for sure once its folder is synced too.
+    if (ok && whole == 0) SyncFolder(FolderOf(path));
+    return ok;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
@@ -103,7 +178,9 @@ void RemoveStaleTemporaries(const std::string& folder) {
     if (ec) return;
     for (const auto& entry : it) {
         const std::string name = entry.path().filename().string();
-        if (name.find(kAtomicTempMarker) != std::string::npos && entry.is_regular_file(ec))
+        // A temporary of a save still running in another copy of the program is not ours.
+        if (name.find(kAtomicTempMarker) != std::string::npos && entry.is_regular_file(ec) &&
+            !ProcessAlive(WriterOfTemporary(name)))
             std::filesystem::remove(entry.path(), ec);
     }
 }

@@ -9,6 +9,11 @@
 // leaves the old file whole and removes the temporary.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// Appends one record to a file of records of record.size() bytes, made when missing, and
+// syncs it before returning. A piece that an earlier append left cut short is cut off first,
+// so every record stays at a multiple of the record size.
+bool AppendRecordSynced(const std::string& path, std::string_view record);
+
 // Whole-file read. Returns false when the file cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 bool FileExists(const std::string& path);
@@ -16,7 +21,8 @@ bool FileExists(const std::string& path);
 // Temporaries are named after their target with this suffix and a unique tail.
 inline constexpr std::string_view kAtomicTempMarker = ".zenfa-tmp";
 
-// Removes temporaries that an interrupted save left in a folder (run at start-up).
+// Removes temporaries that an interrupted save left in a folder (run at start-up): those
+// whose writing process is gone, never the live one of another copy's save.
 void RemoveStaleTemporaries(const std::string& folder);
 
 // Test hook: called after the temporary is written and synced, before the rename. Returning

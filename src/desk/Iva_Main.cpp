@@ -195,6 +195,11 @@ bool CtrlOnly(Qt::KeyboardModifiers m) {
 
 // Letter by letter, so the caret stays where it was, and only into capitals the files can hold
 // (a micro sign stays, it has no capital in Windows-1252).
+std::string ExecutableDataFolder() {
+    return DataFolderFromExecutablePath(
+        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+}
+
 QString UpperCaseKeepingLength(const QString& text) {
     QString upper = text;
     for (QChar& c : upper) {
@@ -349,15 +354,15 @@ void TfrmIva::CheckMemory() {
 void TfrmIva::FormCreate() {
     // The folder is a file-system path: it keeps the system's own encoding of its name, so a
     // folder whose name has letters outside Windows-1252 still opens.
-    if (m_state.Desk.DataFolder.empty())
-        m_state.Desk.DataFolder = DataFolderFromExecutablePath(
-            QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    if (m_state.Desk.DataFolder.empty()) m_state.Desk.DataFolder = ExecutableDataFolder();
+    m_state.Journal.SetFolder(m_state.Desk.DataFolder);
     // A save cut short by a crash or power loss leaves its temporary next to the whole old file.
     RemoveStaleTemporaries(m_state.Desk.DataFolder);
     SetupLineGrid();
     ReadVatRateTable();
     SetupVatGrid();
     ReadInvoiceStore();
+    RecoverRegistrations();
     setWindowTitle("Zenfa");
     SetHints();
     // Centred on the screen at start.
@@ -371,8 +376,34 @@ void TfrmIva::ReadVatRateTable() {
 void TfrmIva::ReadInvoiceStore() {
     const InvoiceFileResult result = LoadInvoiceStore(m_state.Desk.DataFolder, m_state.Invoices,
                                                       m_state.Unsaved.InvoicesChanged);
+    m_state.Unread.Invoices = !result.ok;
     if (!result.ok)
         ShowDialog("Zenfa", "!", "O", "O", FromAnsi(result.fileName), FromAnsi(result.message), "");
+}
+
+// Registrations that a crash, a kill or a power cut kept out of fatture.dat are in the
+// journal; they are offered back, and stay there until the user takes them or saves without
+// them.
+void TfrmIva::RecoverRegistrations() {
+    RegistrationJournal& journal = m_state.Journal;
+    const JournalContents contents = journal.Read();
+    const std::vector<InvoiceRecord> missing =
+        RecordsMissingFromStore(contents.Records, m_state.Invoices);
+    if (!missing.empty()) {
+        const int answer = ShowDialog(
+            "Zenfa", "?", "SN", "S",
+            QStringLiteral("Fatture registrate e non salvate: %1").arg(missing.size()),
+            "Recuperarle?", "");
+        if (answer != kDialogYes) {
+            journal.HoldBack(contents);
+            return;
+        }
+        for (const InvoiceRecord& r : missing) m_state.Invoices.Append(r);
+        m_recoveredInvoices = true;
+    }
+    // The articles and clients those registrations met wait again to be offered for the lists.
+    m_state.NewArticleLines = contents.ArticleLines;
+    m_state.NewClientLines = contents.ClientLines;
 }
 
 void TfrmIva::showEvent(QShowEvent* event) {
@@ -394,6 +425,8 @@ void TfrmIva::FormShow() {
     SetNextInvoiceNumber();
     ApplyHints(m_state.Settings.Messaggi);
     m_state.Unsaved = UnsavedData{};
+    // Invoices brought back from the journal are not in fatture.dat yet.
+    m_state.Unsaved.InvoicesChanged = m_recoveredInvoices;
     // EditData true means the date is fixed to today.
     meData->setReadOnly(m_state.Settings.EditData);
     ssMsg->setChecked(m_state.Settings.Messaggi);

@@ -24,6 +24,9 @@ class QToolButton;
 class TextGridModel;
 struct ProgramState;
 
+// The data folder when none is given: the executable's own, in the file system's encoding.
+std::string ExecutableDataFolder();
+
 // edC_Piv's capital letters: a letter becomes its capital only where Windows-1252 has one, so
 // the text keeps its length and every character the files can store.
 QString UpperCaseKeepingLength(const QString& text);
@@ -247,6 +250,7 @@ class TfrmIva : public QWidget {
     void CheckMemory();
     void ReadVatRateTable();
     void ReadInvoiceStore();
+    void RecoverRegistrations();
 
     bool IsOwnWidget(const QObject* object) const;
     QListWidget* FocusedLookupList() const;
@@ -268,6 +272,7 @@ class TfrmIva : public QWidget {
     FixedRowProxy* m_desView = nullptr;
     FixedRowProxy* m_rieView = nullptr;
     bool m_shown = false;
+    bool m_recoveredInvoices = false;  // the journal gave back invoices fatture.dat lacked
     bool m_dragging = false;
     bool m_clickOnCurrentCell = false;  // a left press on the cell that was already current
     QPoint m_dragStart;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFile>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -66,6 +67,11 @@ void TfrmIva::bbRegClick() {
     const HourglassCursor wait;
     const InvoiceRecord record =
         RegisterInvoice(m_state, *m_model, fields, ArticleLookups, ClientLookups, TodayDate());
+    // On disk before the window answers: what follows may be a crash or a kill.
+    if (!m_state.Journal.Register(record, m_state.NewArticleLines, m_state.NewClientLines))
+        ShowDialog("Zenfa", "!", "O", "O",
+                   QFile::decodeName(m_state.Journal.JournalPath().c_str()),
+                   "Errore scrivendo il file.", "");
     ShowLookupLists();
     // The summary window's filters learn the invoice while they work on the store.
     if (TfrmCon* con = m_state.Windows.Con) con->AddInvoiceToFilters(record);
@@ -79,7 +85,10 @@ std::optional<Answer> TfrmIva::AskAddNewItems() {
     const std::optional<Answer> answer = ::AskAddNewItems(
         m_state, ArticleLookups, ClientLookups,
         [](const DialogRequest& d) { return AnswerFromDialogResult(ShowDialog(d)); });
-    if (answer) ShowLookupLists();
+    if (answer) {
+        ShowLookupLists();
+        m_state.Journal.KeepNewItems(m_state.NewArticleLines, m_state.NewClientLines);
+    }
     // The list windows keep the grid they last filled, and their OK stores the grid back into
     // the list: lines just taken into a list must be in its grid, or that OK would drop them.
     if (newArticles && m_state.NewArticleLines.empty())

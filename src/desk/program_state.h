@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desk/invoice_store.h"
+#include "desk/registration_journal.h"
 #include "print/print_device.h"
 #include "settings/settings.h"
 
@@ -22,6 +23,15 @@ struct UnsavedData {
     bool InvoicesChanged = false;
     bool ArticlesChanged = false;
     bool ClientsChanged = false;
+};
+
+// Files whose last read failed. What memory holds of such a file is not the file, so it is
+// never written over it unasked. A read or a write that succeeds clears the mark.
+struct UnreadFiles {
+    bool Settings = false;
+    bool Invoices = false;
+    bool Articles = false;
+    bool Clients = false;
 };
 
 // The other windows, so that the invoice window's command column can open them. Set by the
@@ -56,6 +66,7 @@ struct ProgramState {
     AppWindows Windows;
     DeskState Desk;
     UnsavedData Unsaved;
+    UnreadFiles Unread;
     std::vector<std::string> VatRateTable;     // rate texts in file order, at most nine
     std::vector<std::string> NewArticleLines;  // quoted-field lines first met at registration
     std::vector<std::string> NewClientLines;
@@ -64,6 +75,7 @@ struct ProgramState {
     ::Settings Settings;                       // edited by the options window
     ::Settings SettingsAsRead;                 // as ZENFA.INI gave it, for the exit window
     InvoiceStore Invoices;                     // the registered invoices, fatture.dat
+    RegistrationJournal Journal;               // registrations not yet in fatture.dat
     std::unique_ptr<PrintDevice> Printer;      // the one printer; made on first use (qt_printer_device.h)
     // Later subsystems add theirs: the invoice store, the settings and their copy as read.
 };

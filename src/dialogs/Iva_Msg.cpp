@@ -1,6 +1,7 @@
 #include "dialogs/Iva_Msg.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QFont>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "common/data_folder.h"
 #include "common/number_format.h"
 #include "common/qt_hourglass.h"
 #include "common/qt_text.h"
@@ -172,6 +174,8 @@ void TfrmMsg::BuildExitPanel() {
 
     for (QCheckBox* box : {cbS_I, cbS_F, cbS_C, cbS_A, cbR_I, cbR_F, cbR_C, cbR_A})
         connect(box, &QCheckBox::clicked, this, &TfrmMsg::UpdateButtons);
+    for (QCheckBox* box : {cbS_I, cbS_F, cbS_C, cbS_A, cbR_I, cbR_F, cbR_C, cbR_A, cbC_C, cbC_A})
+        connect(box, &QCheckBox::clicked, this, [this] { m_failedUntouched = false; });
     for (QCheckBox* box : {cbC_C, cbC_A})
         connect(box, &QCheckBox::clicked, this, [this, box] { PaintKeepMarked(box); });
     connect(bbEsci, &QPushButton::clicked, this, &TfrmMsg::bbEsciClick);
@@ -220,6 +224,7 @@ void TfrmMsg::ShowInformation() {
 
 void TfrmMsg::ShowExit() {
     setWindowTitle("Zenfa: Uscita");
+    m_failedUntouched = false;
     const ExitChoices c = InitialExitChoices(m_state);
     cbS_I->setChecked(c.SaveSettings);
     cbS_F->setChecked(c.SaveInvoices);
@@ -260,41 +265,64 @@ void TfrmMsg::PaintKeepMarked(QCheckBox* box) {
     box->setStyleSheet(box->isChecked() ? "color: #008000;" : "color: #FF0000;");
 }
 
-bool TfrmMsg::SaveStep() {
+bool TfrmMsg::MayReplaceUnread(bool unread, const std::string& path, bool interactive) {
+    if (!unread) return true;
+    // Nobody to ask at the end of a session: a file we could not read is never replaced then.
+    if (!interactive) return false;
+    return ShowDialog("Zenfa: Uscita", "!", "SN", "N", QFile::decodeName(path.c_str()),
+                      QString::fromUtf8(
+                          "Il file non è stato letto: sostituirlo con i dati in memoria?"),
+                      "") == kDialogYes;
+}
+
+bool TfrmMsg::SaveStep(const ExitChoices& c, bool interactive) {
     HourglassCursor hourglass;
-    const ExitChoices c = Choices();
     const std::string& folder = m_state.Desk.DataFolder;
-    bool allSaved = true;
+    m_unsavedFiles.clear();
+    auto failed = [this](const char* name) { m_unsavedFiles.push_back(name); };
     if (c.SaveSettings) {
         // Edit Data records whether the date field is fixed, as the invoice window has it now.
         const TfrmIva* iva = m_state.Windows.Iva;
-        allSaved &= WriteSettingsAndReport(
-            m_state, iva ? iva->meData->isReadOnly() : m_state.Settings.EditData);
+        if (!WriteSettingsAndReport(
+                m_state, iva ? iva->meData->isReadOnly() : m_state.Settings.EditData, interactive))
+            failed(kSettingsFileName);
     }
     if (m_state.Settings.AliquoteCambiate) {
         if (WriteVatRates(folder, m_state.VatRateTable)) {
             m_state.Settings.AliquoteCambiate = false;
         } else {
-            ShowDialog(VatRatesWriteFailedMessage(folder));
-            allSaved = false;
+            if (interactive) ShowDialog(VatRatesWriteFailedMessage(folder));
+            failed(kVatRatesFileName);
         }
     }
-    if (c.SaveInvoices) {
+    if (c.SaveInvoices &&
+        MayReplaceUnread(m_state.Unread.Invoices, InvoiceStoreFileName(folder), interactive)) {
         const InvoiceFileResult r =
             SaveInvoiceStore(folder, m_state.Invoices, m_state.Unsaved.InvoicesChanged);
-        if (!r.ok) {
-            ShowFileError("Zenfa", r.fileName, r.message.c_str());
-            allSaved = false;
+        if (r.ok) {
+            m_state.Unread.Invoices = false;
+            // The journal's records are in fatture.dat now; the lines still waiting for the
+            // lists stay in it for the next start.
+            m_state.Journal.InvoicesSaved(m_state.NewArticleLines, m_state.NewClientLines);
+        } else {
+            if (interactive) ShowFileError("Zenfa", r.fileName, r.message.c_str());
+            failed(kInvoiceStoreFileName);
         }
     }
-    auto report = [&allSaved](const std::vector<ListFileMessage>& messages) {
-        ShowListMessages(messages);
-        if (!messages.empty()) allSaved = false;
+    auto report = [&](const std::vector<ListFileMessage>& messages, const char* name) {
+        if (interactive) ShowListMessages(messages);
+        if (!messages.empty()) failed(name);
     };
-    if (c.SaveClients) report(SaveClientList(m_state, c.KeepMarkedClients));
-    if (c.SaveArticles) report(SaveArticleList(m_state, c.KeepMarkedArticles));
-    return allSaved;
+    if (c.SaveClients &&
+        MayReplaceUnread(m_state.Unread.Clients, folder + kClientsFileName, interactive))
+        report(SaveClientList(m_state, c.KeepMarkedClients), kClientsFileName);
+    if (c.SaveArticles &&
+        MayReplaceUnread(m_state.Unread.Articles, folder + kArticlesFileName, interactive))
+        report(SaveArticleList(m_state, c.KeepMarkedArticles), kArticlesFileName);
+    return m_unsavedFiles.empty();
 }
+
+void TfrmMsg::SaveAtSessionEnd() { SaveStep(InitialExitChoices(m_state), false); }
 
 void TfrmMsg::RereadStep() {
     HourglassCursor hourglass;
@@ -302,6 +330,7 @@ void TfrmMsg::RereadStep() {
     if (c.RereadInvoices) {
         const InvoiceFileResult r = LoadInvoiceStore(m_state.Desk.DataFolder, m_state.Invoices,
                                                      m_state.Unsaved.InvoicesChanged);
+        m_state.Unread.Invoices = !r.ok;
         if (!r.ok) ShowFileError("Zenfa", r.fileName, r.message.c_str());
         if (m_state.Refresh.InvoiceStoreReread) m_state.Refresh.InvoiceStoreReread();
         // The proposed number counts the store: left as it was, the next invoice registered
@@ -319,12 +348,31 @@ void TfrmMsg::RereadStep() {
 }
 
 void TfrmMsg::bbEsciClick() {
+    // Untouched boxes would fail the same way again: the user may leave without those files,
+    // but only on purpose. Touching a box is trying again.
+    if (m_failedUntouched) {
+        if (AskLeaveWithoutSaving()) EndRun();
+        return;
+    }
     // A file that could not be written would be lost with the program: the panel stays, its
     // boxes as they were, so the user can try again or untick the file and leave on purpose.
-    if (!SaveStep()) {
+    if (!SaveStep(Choices(), true)) {
+        m_failedUntouched = true;
         UpdateButtons();
         return;
     }
+    EndRun();
+}
+
+bool TfrmMsg::AskLeaveWithoutSaving() {
+    QStringList names;
+    for (const std::string& name : m_unsavedFiles) names << QString::fromStdString(name);
+    return ShowDialog("Zenfa: Uscita", "?", "SN", "N", "Alcuni file non sono stati salvati.",
+                      names.join(", "), "Uscire senza salvarli?") == kDialogYes;
+}
+
+void TfrmMsg::EndRun() {
+    m_state.Journal.EndOfRun();
     accept();
     if (EndProgram) EndProgram();
 }
@@ -332,7 +380,7 @@ void TfrmMsg::bbEsciClick() {
 void TfrmMsg::bbSalvaClick() {
     const std::size_t clients = m_state.ClientList.size();
     const std::size_t articles = m_state.ArticleList.size();
-    SaveStep();
+    SaveStep(Choices(), true);
     // Dropping the lines marked for deletion moved the others up: the lookups, which lead to
     // lines by their places, are filled again (a reread does it anyway).
     const ExitChoices c = Choices();

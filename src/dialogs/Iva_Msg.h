@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "dialogs/exit_panel.h"
 #include "dialogs/system_figures.h"
@@ -63,6 +65,11 @@ class TfrmMsg : public QDialog {
     void bbEsciClick();
     void bbSalvaClick();
 
+    // The session ends or the process is told to stop: the save step with the boxes this
+    // panel would tick, asking nothing and showing nothing. The new articles and clients
+    // stay in the journal, to be offered at the next start.
+    void SaveAtSessionEnd();
+
   protected:
     void showEvent(QShowEvent* event) override;
 
@@ -74,8 +81,14 @@ class TfrmMsg : public QDialog {
     ExitChoices Choices() const;
     void UpdateButtons();
     void PaintKeepMarked(QCheckBox* box);
-    bool SaveStep();  // false when a file could not be written
+    // False when a file could not be written; m_unsavedFiles then names them.
+    bool SaveStep(const ExitChoices& choices, bool interactive);
+    bool MayReplaceUnread(bool unread, const std::string& path, bool interactive);
     void RereadStep();
+    bool AskLeaveWithoutSaving();
+    void EndRun();
 
     ProgramState& m_state;
+    std::vector<std::string> m_unsavedFiles;
+    bool m_failedUntouched = false;  // a save step failed and no box was touched since
 };

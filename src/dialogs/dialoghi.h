@@ -18,6 +18,8 @@ struct DialogLayout;
 int ShowDialog(const QString& caption, const QString& icons, const QString& buttons,
                const QString& focusButton, const QString& heading, const QString& message,
                const QString& note);
+inline constexpr int kDialogYes = 6;
+inline constexpr int kDialogNo = 7;
 // The same call from the core's ANSI texts.
 int ShowDialog(const DialogRequest& request);
 

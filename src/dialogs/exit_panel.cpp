@@ -4,10 +4,12 @@
 
 ExitChoices InitialExitChoices(const ProgramState& state) {
     ExitChoices c;
-    c.SaveSettings = SettingsNeedSaving(state.Settings, state.SettingsAsRead);
-    c.SaveInvoices = state.Unsaved.InvoicesChanged;
-    c.SaveArticles = state.Unsaved.ArticlesChanged;
-    c.SaveClients = state.Unsaved.ClientsChanged;
+    // A file that could not be read is not offered for writing: what memory holds of it may
+    // be a small part of it.
+    c.SaveSettings = SettingsNeedSaving(state.Settings, state.SettingsAsRead) && !state.Unread.Settings;
+    c.SaveInvoices = state.Unsaved.InvoicesChanged && !state.Unread.Invoices;
+    c.SaveArticles = state.Unsaved.ArticlesChanged && !state.Unread.Articles;
+    c.SaveClients = state.Unsaved.ClientsChanged && !state.Unread.Clients;
     return c;
 }
 

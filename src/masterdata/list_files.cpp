@@ -20,16 +20,22 @@ constexpr ListFile kArticles{kArticlesFileName, kArticlesCaption, kArticleHigh};
 constexpr ListFile kClients{kClientsFileName, kClientsCaption, kClientHigh};
 
 std::vector<ListFileMessage> LoadList(const std::string& folder, const ListFile& file,
-                                      std::vector<std::string>& list, bool& changed) {
+                                      std::vector<std::string>& list, bool& changed,
+                                      bool& unread) {
     const std::string fileName = folder + file.name;
-    if (!FileExists(fileName)) return {};
+    if (!FileExists(fileName)) {
+        unread = false;  // nothing there that a write could lose
+        return {};
+    }
     // The heading shows the path, which is UTF-8, in the program's own Windows-1252.
     const ListFileMessage failure{file.caption, Utf8ToAnsi(fileName), kReadErrorText};
+    unread = true;
     try {
         std::string bytes;
         if (!ReadWholeFile(fileName, bytes)) return {failure};
         list = SplitListFileLines(bytes);
         changed = false;
+        unread = false;
         return {};
     } catch (const std::exception&) {
         return {failure};
@@ -47,7 +53,7 @@ std::string JoinListFileLines(const std::vector<std::string>& lines) {
 
 std::vector<ListFileMessage> SaveList(const std::string& folder, const ListFile& file,
                                       std::vector<std::string>& list, bool keepMarked,
-                                      bool& changed) {
+                                      bool& changed, bool& unread) {
     const std::string fileName = folder + file.name;
     const ListFileMessage failure{file.caption, Utf8ToAnsi(fileName), kWriteErrorText};
     std::vector<ListFileMessage> messages;
@@ -63,9 +69,10 @@ std::vector<ListFileMessage> SaveList(const std::string& folder, const ListFile&
     } catch (const std::exception&) {
         written = false;
     }
-    if (written)
+    if (written) {
         changed = false;
-    else
+        unread = false;
+    } else
         messages.push_back(failure);
     return messages;
 }
@@ -105,20 +112,20 @@ std::vector<std::string> KeepListLines(const std::vector<std::string>& lines, in
 
 std::vector<ListFileMessage> LoadArticleList(ProgramState& state) {
     return LoadList(state.Desk.DataFolder, kArticles, state.ArticleList,
-                    state.Unsaved.ArticlesChanged);
+                    state.Unsaved.ArticlesChanged, state.Unread.Articles);
 }
 
 std::vector<ListFileMessage> LoadClientList(ProgramState& state) {
     return LoadList(state.Desk.DataFolder, kClients, state.ClientList,
-                    state.Unsaved.ClientsChanged);
+                    state.Unsaved.ClientsChanged, state.Unread.Clients);
 }
 
 std::vector<ListFileMessage> SaveArticleList(ProgramState& state, bool keepMarked) {
     return SaveList(state.Desk.DataFolder, kArticles, state.ArticleList, keepMarked,
-                    state.Unsaved.ArticlesChanged);
+                    state.Unsaved.ArticlesChanged, state.Unread.Articles);
 }
 
 std::vector<ListFileMessage> SaveClientList(ProgramState& state, bool keepMarked) {
     return SaveList(state.Desk.DataFolder, kClients, state.ClientList, keepMarked,
-                    state.Unsaved.ClientsChanged);
+                    state.Unsaved.ClientsChanged, state.Unread.Clients);
 }

@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include "common/ansi_text.h"
+#include "common/data_folder.h"
 #include "common/qt_grid_model.h"
 #include "common/qt_text.h"
 #include "desk/program_state.h"
@@ -184,8 +185,13 @@ TfrmOpz::TfrmOpz(ProgramState& state, QWidget* parent)
     ConnectEvents();
 
     // Creation: the settings file is read here, once for the whole run.
-    m_state.Settings = ReadSettings(m_state.Desk.DataFolder, kDefaultFontName);
+    m_state.Settings =
+        ReadSettings(m_state.Desk.DataFolder, kDefaultFontName, &m_state.Unread.Settings);
     m_state.SettingsAsRead = m_state.Settings;
+    if (m_state.Unread.Settings)
+        ShowDialog(kCaption, QStringLiteral("!"), QStringLiteral("O"), QStringLiteral("O"),
+                   QFile::decodeName((m_state.Desk.DataFolder + kSettingsFileName).c_str()),
+                   QStringLiteral("Errore leggendo il file."), QString());
     LoadSocietaPage();
     LoadLogoPage();
     LoadFatturaPage();
@@ -908,12 +914,13 @@ bool TfrmOpz::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------------------------------------
 
-bool WriteSettingsAndReport(ProgramState& state, bool dateFieldReadOnly) {
+bool WriteSettingsAndReport(ProgramState& state, bool dateFieldReadOnly, bool report) {
     Settings toWrite = state.Settings;
     toWrite.EditData = dateFieldReadOnly;
     const SettingsWriteResult r = WriteSettings(state.Desk.DataFolder, toWrite);
+    if (r.Ok) state.Unread.Settings = false;
     // The heading is a file system name, not program text.
-    if (!r.Ok)
+    if (!r.Ok && report)
         ShowDialog(kCaption, QStringLiteral("!"), QStringLiteral("O"), QStringLiteral("O"),
                    QFile::decodeName(r.Path.c_str()), QStringLiteral("Errore scrivendo il file."),
                    QString());

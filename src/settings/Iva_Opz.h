@@ -217,5 +217,6 @@ class TfrmOpz : public QDialog {
 };
 
 // Saves the settings from the exit window: the date field's read-only state goes into Edit
-// Data. A failure is reported with its message once; true when the file was written.
-bool WriteSettingsAndReport(ProgramState& state, bool dateFieldReadOnly);
+// Data. A failure is reported with its message once unless report is false; true when the
+// file was written.
+bool WriteSettingsAndReport(ProgramState& state, bool dateFieldReadOnly, bool report = true);

@@ -186,9 +186,13 @@ Settings SettingsFromIni(std::string_view bytes, const std::string& fontName) {
     return s;
 }
 
-Settings ReadSettings(const std::string& dataFolder, const std::string& fontName) {
+Settings ReadSettings(const std::string& dataFolder, const std::string& fontName,
+                      bool* unreadable) {
+    const std::string path = dataFolder + kSettingsFileName;
     std::string bytes;
-    if (!ReadWholeFile(dataFolder + kSettingsFileName, bytes)) bytes.clear();
+    const bool failed = !ReadWholeFile(path, bytes) && FileExists(path);
+    if (failed) bytes.clear();
+    if (unreadable) *unreadable = failed;
     return SettingsFromIni(bytes, fontName);
 }
 

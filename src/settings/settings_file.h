@@ -17,10 +17,12 @@ struct SettingsKey {
 };
 const std::vector<SettingsKey>& SettingsFileKeys();
 
-// Reads the settings; whatever is missing or unreadable takes its default, nothing is
-// reported. fontName is the default face of the three fonts. AliquoteCambiate comes back false.
+// Reads the settings; whatever is missing or unreadable takes its default. fontName is the
+// default face of the three fonts. AliquoteCambiate comes back false. *unreadable, when
+// given, tells whether the file is there but could not be read.
 Settings ReadSettings(const std::string& dataFolder,
-                      const std::string& fontName = kDefaultFontName);
+                      const std::string& fontName = kDefaultFontName,
+                      bool* unreadable = nullptr);
 Settings SettingsFromIni(std::string_view bytes, const std::string& fontName = kDefaultFontName);
 
 struct SettingsWriteResult {

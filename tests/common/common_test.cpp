@@ -9,6 +9,7 @@
 #include "common/number_format.h"
 #include "common/real48.h"
 #include "common/text_grid.h"
+#include "support/dead_process.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -150,12 +151,30 @@ TEST_F(AtomicFileTest, InterruptedSaveKeepsOldFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Dir()), fs::directory_iterator{}), 1);
 }
 
-TEST_F(AtomicFileTest, StaleTemporariesAreRemoved) {
-    m_dir.Write("fatture.dat.zenfa-tmp.1.0", "half");
+TEST_F(AtomicFileTest, OnlyTemporariesOfEndedProcessesAreRemoved) {
+    const std::string stale = "fatture.dat.zenfa-tmp." + std::to_string(DeadProcessId()) + ".0";
+    // Another copy of the program in the middle of its save.
+    const std::string live = "CLIENTI.TXT.zenfa-tmp." + std::to_string(::getpid()) + ".3";
+    m_dir.Write(stale, "half");
+    m_dir.Write(live, "being written");
     m_dir.Write("fatture.dat", "whole");
     RemoveStaleTemporaries(m_dir.Dir().string());
-    EXPECT_FALSE(fs::exists(m_dir.Path("fatture.dat.zenfa-tmp.1.0")));
+    EXPECT_FALSE(fs::exists(m_dir.Path(stale)));
+    EXPECT_TRUE(fs::exists(m_dir.Path(live)));
     EXPECT_TRUE(fs::exists(m_dir.Path("fatture.dat")));
+}
+
+TEST_F(AtomicFileTest, SymbolicLinkIsWrittenThroughAndStaysALink) {
+    fs::create_directory(m_dir.Dir() / "real");
+    m_dir.Write("real/fatture.dat", "old");
+    // One link relative, one absolute, chained.
+    fs::create_symlink("real/fatture.dat", m_dir.Dir() / "middle");
+    fs::create_symlink(m_dir.Dir() / "middle", m_dir.Dir() / "fatture.dat");
+    ASSERT_TRUE(WriteFileAtomically(m_dir.Path("fatture.dat"), "new"));
+    EXPECT_TRUE(fs::is_symlink(m_dir.Dir() / "fatture.dat"));
+    EXPECT_TRUE(fs::is_symlink(m_dir.Dir() / "middle"));
+    EXPECT_EQ(m_dir.Read("real/fatture.dat"), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Dir() / "real"), fs::directory_iterator{}), 1);
 }
 
 TEST_F(AtomicFileTest, MissingFolderFails) {

@@ -23,6 +23,7 @@
 #include "desk/registration.h"
 #include "dialogs/Iva_Msg.h"
 #include "dialogs/dialoghi.h"
+#include "support/dead_process.h"
 #include "support/dialog_recorder.h"
 #include "support/temp_folder.h"
 
@@ -68,7 +69,7 @@ class IvaMainTest : public ::testing::Test {
     void SetUp() override {
         m_dir.Write("ALIQUOTE.TXT", "20\r\n4\r\n0\r\n");
         // What a save cut short leaves behind.
-        m_dir.Write("fatture.dat.zenfa-tmp.99.0", "part");
+        m_dir.Write(m_staleTemporary, "part");
         m_state.Desk.DataFolder = m_dir.Folder();
         m_frm = std::make_unique<TfrmIva>(m_state);
         m_frm->Today = [] { return CivilDate{2024, 3, 5}; };
@@ -110,6 +111,8 @@ class IvaMainTest : public ::testing::Test {
 
     DialogRecorder m_dialogs{7};
     TempFolder m_dir;
+    const std::string m_staleTemporary =
+        "fatture.dat.zenfa-tmp." + std::to_string(DeadProcessId()) + ".0";
     ProgramState m_state;
     std::unique_ptr<TfrmIva> m_frm;
     std::unique_ptr<TfrmMsg> m_msg;
@@ -420,7 +423,7 @@ TEST_F(IvaMainTest, FieldLimitsAndStates) {
 
 TEST_F(IvaMainTest, StartUpTakesTheGivenFolderAndClearsStaleTemporaries) {
     EXPECT_EQ(m_state.VatRateTable, (std::vector<std::string>{"20", "4", "0"}));
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(m_dir.Path("fatture.dat.zenfa-tmp.99.0"))));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(m_dir.Path(m_staleTemporary))));
     EXPECT_TRUE(m_state.Invoices.Empty());
     EXPECT_FALSE(m_state.Unsaved.InvoicesChanged);
     EXPECT_EQ(m_frm->windowTitle(), "Zenfa");

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <filesystem>
+#include <functional>
 
 #include "Iva_Program.h"
 #include "common/atomic_file.h"
@@ -186,17 +187,110 @@ TEST_F(IvaMsgTest, FailedWriteIsReportedAndTheRestGoesOn) {
     EXPECT_TRUE(m_ended);
 }
 
-TEST_F(IvaMsgTest, LeavesOnceTheFailedFileSavesOnASecondTry) {
+TEST_F(IvaMsgTest, TouchingABoxAfterAFailureTriesTheSaveAgain) {
     m_state.Unsaved.InvoicesChanged = true;
     fs::create_directories(m_dir.Path("fatture.dat"));
     ShowExit();
     m_frm->bbEsci->click();
     EXPECT_FALSE(m_ended);
     fs::remove(m_dir.Path("fatture.dat"));  // the user made room for the file
+    m_frm->cbS_F->click();
+    m_frm->cbS_F->click();  // ticked again, as it was
     m_frm->bbEsci->click();
     EXPECT_TRUE(m_ended);
     EXPECT_FALSE(m_state.Unsaved.InvoicesChanged);
     EXPECT_TRUE(fs::is_regular_file(m_dir.Path("fatture.dat")));
+}
+
+// Each of the five files the save step writes, made impossible to write: the panel keeps the
+// user until he says, once asked, that he leaves without it.
+TEST_F(IvaMsgTest, AFileThatWillNotSaveNeverTrapsTheUser) {
+    const struct {
+        const char* file;
+        std::function<void(ProgramState&)> change;
+    } cases[] = {
+        {"ZENFA.INI", [](ProgramState& s) { s.Settings.Numerazione = 2; }},
+        {"ALIQUOTE.TXT", [](ProgramState& s) { s.Settings.AliquoteCambiate = true; }},
+        {"fatture.dat", [](ProgramState& s) { s.Unsaved.InvoicesChanged = true; }},
+        {"CLIENTI.TXT", [](ProgramState& s) { s.Unsaved.ClientsChanged = true; }},
+        {"ARTICOLI.TXT", [](ProgramState& s) { s.Unsaved.ArticlesChanged = true; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_state = ProgramState{};
+        m_state.Desk.DataFolder = m_dir.Folder();
+        m_state.VatRateTable = {"22"};
+        c.change(m_state);
+        m_ended = false;
+        m_dialogs.calls.clear();
+        fs::create_directories(m_dir.Path(c.file));  // a folder where the file should be
+        ShowExit();
+        m_frm->bbEsci->click();
+        ASSERT_EQ(m_dialogs.calls.size(), 1u);
+        EXPECT_EQ(m_dialogs.calls[0].message, "Errore scrivendo il file.");
+        EXPECT_FALSE(m_ended);
+
+        m_dialogs.answer = kDialogNo;
+        m_frm->bbEsci->click();
+        ASSERT_EQ(m_dialogs.calls.size(), 2u);
+        const DialogCall& q = m_dialogs.calls[1];
+        EXPECT_EQ(q.caption, "Zenfa: Uscita");
+        EXPECT_EQ(q.icons, "?");
+        EXPECT_EQ(q.buttons, "SN");
+        EXPECT_EQ(q.focusButton, "N");
+        EXPECT_EQ(q.heading, "Alcuni file non sono stati salvati.");
+        EXPECT_EQ(q.message, c.file);
+        EXPECT_EQ(q.note, "Uscire senza salvarli?");
+        EXPECT_FALSE(m_ended);
+        EXPECT_TRUE(m_frm->isVisible());
+
+        m_dialogs.answer = kDialogYes;
+        m_frm->bbEsci->click();
+        EXPECT_EQ(m_dialogs.calls.size(), 3u) << "the way out writes nothing more";
+        EXPECT_TRUE(m_ended);
+        EXPECT_TRUE(fs::is_directory(m_dir.Path(c.file)));
+        fs::remove_all(m_dir.Dir());
+        fs::create_directories(m_dir.Dir());
+    }
+}
+
+// What memory holds of a file that could not be read is not that file: it is not offered
+// for writing, and writing it all the same is asked first.
+TEST_F(IvaMsgTest, AFileThatWasNotReadIsReplacedOnlyWhenTheUserSaysSo) {
+    m_state.Invoices.Append(InvoiceRecord{});
+    m_state.ClientList = {R"("C1","","","Rossi","","","","01-01-2000","0")"};
+    m_state.ArticleList = {R"("A1","Carta","1.5","22","01-01-2000","0")"};
+    m_state.Unsaved = {true, true, true};
+    m_state.Settings.Numerazione = 2;
+    m_state.Unread = {true, true, true, true};
+    for (const char* name : {"fatture.dat", "CLIENTI.TXT", "ARTICOLI.TXT"})
+        m_dir.Write(name, "what the user has");
+    ShowExit();
+    for (QCheckBox* b : {m_frm->cbS_I, m_frm->cbS_F, m_frm->cbS_C, m_frm->cbS_A})
+        EXPECT_FALSE(b->isChecked());
+
+    // Ticked by hand: each one is asked about; No keeps the file, Yes replaces it.
+    for (QCheckBox* b : {m_frm->cbS_F, m_frm->cbS_C, m_frm->cbS_A}) b->click();
+    int asked = 0;
+    SetDialogResponder([&](const DialogCall& call) {
+        EXPECT_EQ(call.caption, "Zenfa: Uscita");
+        EXPECT_EQ(call.icons, "!");
+        EXPECT_EQ(call.buttons, "SN");
+        EXPECT_EQ(call.focusButton, "N");
+        EXPECT_EQ(call.message, QString::fromUtf8("Il file non è stato letto: sostituirlo con i "
+                                                  "dati in memoria?"));
+        ++asked;
+        return call.heading.endsWith("CLIENTI.TXT") ? kDialogYes : kDialogNo;
+    });
+    m_frm->bbEsci->click();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(Read("fatture.dat"), "what the user has");
+    EXPECT_EQ(Read("ARTICOLI.TXT"), "what the user has");
+    EXPECT_EQ(Read("CLIENTI.TXT"),
+              std::string(R"("C1","","","Rossi","","","","01-01-2000","0")") + "\r\n");
+    EXPECT_FALSE(m_state.Unread.Clients);
+    EXPECT_TRUE(m_state.Unread.Invoices);
+    EXPECT_TRUE(m_ended);
 }
 
 TEST(IvaMsgReread, TheProposedNumberFollowsTheInvoicesRead) {

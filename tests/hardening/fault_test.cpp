@@ -9,6 +9,7 @@
 #include "masterdata/list_files.h"
 #include "masterdata/vat_rates.h"
 #include "settings/settings_file.h"
+#include "support/dead_process.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -101,6 +102,39 @@ TEST_F(FaultTest, ReadOnlyFolderFailsEverySaveAndKeepsTheOldFiles) {
     EXPECT_EQ(reread.Count(), 2u);
 }
 
+TEST_F(FaultTest, ReadOnlyFilesAreNotReplaced) {
+    m_state.Unsaved.ArticlesChanged = m_state.Unsaved.ClientsChanged = true;
+    for (const auto& [name, bytes] : m_before) ::chmod((m_folder + name).c_str(), 0444);
+    ::chmod(m_dir.Dir().c_str(), 0777);
+    const int code = RunInChild([this] {
+        if (!DropRootPrivileges()) return kChildCannotSetUp;
+        return SaveEverything();
+    });
+    if (code == kChildCannotSetUp) GTEST_SKIP() << "cannot drop privileges here";
+    EXPECT_EQ(code, 31) << "a rename would replace them; a plain rewrite would be refused";
+    EXPECT_EQ(Snapshot(), m_before);
+}
+
+TEST_F(FaultTest, AFolderThatTakesNoNewFileStillRewritesWritableFiles) {
+    m_state.Unsaved.ArticlesChanged = m_state.Unsaved.ClientsChanged = true;
+    for (const auto& [name, bytes] : m_before) ::chmod((m_folder + name).c_str(), 0666);
+    ::chmod(m_dir.Dir().c_str(), 0555);
+    const int code = RunInChild([this] {
+        if (!DropRootPrivileges()) return kChildCannotSetUp;
+        return SaveEverything();
+    });
+    ::chmod(m_dir.Dir().c_str(), 0755);
+    if (code == kChildCannotSetUp) GTEST_SKIP() << "cannot drop privileges here";
+    EXPECT_EQ(code, 0);
+    InvoiceStore reread;
+    bool changed = true;
+    EXPECT_TRUE(LoadInvoiceStore(m_folder, reread, changed).ok);
+    EXPECT_EQ(reread.Count(), 2u);
+    EXPECT_NE(m_dir.Read("ALIQUOTE.TXT").find("4"), std::string::npos);
+    EXPECT_NE(m_dir.Read("CLIENTI.TXT").find("Bianchi"), std::string::npos);
+    EXPECT_EQ(Snapshot().size(), m_before.size()) << "no temporary is left";
+}
+
 TEST_F(FaultTest, DiskFullDuringSaveKeepsTheOldFiles) {
     for (int i = 3; i < 40; ++i) m_state.Invoices.Append(Record(i, "Verdi Anna"));
     m_state.Unsaved.ArticlesChanged = m_state.Unsaved.ClientsChanged = true;
@@ -117,9 +151,12 @@ TEST_F(FaultTest, DiskFullDuringSaveKeepsTheOldFiles) {
 }
 
 TEST_F(FaultTest, InterruptedSaveLeavesOldFileAndNoTemporaryAtNextStart) {
-    SetAtomicWriteHookForTesting([](const std::string& temp) {
-        // The crash: the temporary is written, the rename never happens, the temporary stays.
-        fs::copy_file(temp, temp + ".left");
+    const std::string left =
+        m_folder + "fatture.dat.zenfa-tmp." + std::to_string(DeadProcessId()) + ".0";
+    SetAtomicWriteHookForTesting([&left](const std::string& temp) {
+        // The crash: the temporary is written, the rename never happens, the temporary stays
+        // with the name of a process that is gone.
+        fs::copy_file(temp, left);
         return false;
     });
     bool changed = true;

@@ -1,0 +1,296 @@
+// The program as a real process: killed, stopped by the session, started twice, run by an
+// ordinary user on files he cannot read or a folder he cannot write. Nothing registered may
+// be lost and no number may be given twice.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desk/invoice_record.h"
+#include "hardening/child_process.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+constexpr auto kPatience = std::chrono::seconds(60);
+
+// One run of the program. The child may prepare itself before it becomes the program
+// (become an ordinary user, limit its file sizes); it ends with kChildCannotSetUp if it can't.
+class Scenario {
+  public:
+    Scenario(const std::string& folder, const std::string& report, const std::string& actions,
+             int answer = kYes, const std::function<bool()>& prepare = {})
+        : m_report(report) {
+        const std::string answerText = std::to_string(answer);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            if (prepare && !prepare()) _exit(kChildCannotSetUp);
+            ::execl(ZENFA_SCENARIO, ZENFA_SCENARIO, folder.c_str(), report.c_str(),
+                    actions.c_str(), answerText.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Scenario() {
+        if (m_pid > 0 && !m_ended) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    // True once the report holds a line starting with text.
+    bool WaitFor(const std::string& text) {
+        const auto until = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < until) {
+            if (!Find(text).empty()) return true;
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_ended = true;
+                m_status = status;
+                return !Find(text).empty();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // The exit code, or -1 when the process died of a signal or did not end in time.
+    int Wait() {
+        if (!m_ended) {
+            const auto until = std::chrono::steady_clock::now() + kPatience;
+            while (std::chrono::steady_clock::now() < until) {
+                if (::waitpid(m_pid, &m_status, WNOHANG) == m_pid) {
+                    m_ended = true;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        if (!m_ended) return -1;
+        return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
+    }
+    int Stop(int signal) {
+        ::kill(m_pid, signal);
+        return Wait();
+    }
+    bool DiedOf(int signal) const {
+        return m_ended && WIFSIGNALED(m_status) && WTERMSIG(m_status) == signal;
+    }
+
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        std::ifstream in(m_report);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    // The first line starting with text, or "".
+    std::string Find(const std::string& text) const {
+        for (const std::string& line : Lines())
+            if (line.rfind(text, 0) == 0) return line;
+        return {};
+    }
+    int Count(const std::string& text) const {
+        int n = 0;
+        for (const std::string& line : Lines()) n += line.find(text) != std::string::npos;
+        return n;
+    }
+
+  private:
+    std::string m_report;
+    pid_t m_pid = -1;
+    bool m_ended = false;
+    int m_status = 0;
+};
+
+std::string Records(int count) {
+    std::vector<InvoiceRecord> records(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        records[static_cast<std::size_t>(i)].SetSequence(i + 1);
+        records[static_cast<std::size_t>(i)].SetNumber(std::to_string(i + 1));
+        records[static_cast<std::size_t>(i)].SetClient("Verdi Anna");
+    }
+    return std::string(BytesOfRecords(records));
+}
+
+class ProcessSafetyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_data.Write("ALIQUOTE.TXT", "22\r\n10\r\n0\r\n");
+        // Runs as an ordinary user write their reports here.
+        ::chmod(m_reports.Dir().c_str(), 0777);
+    }
+    std::string Report() { return m_reports.Path("run" + std::to_string(m_runs++) + ".txt"); }
+    std::string Folder() const { return m_data.Folder(); }
+    std::uintmax_t Size(const char* name) const {
+        std::error_code ec;
+        const auto size = fs::file_size(m_data.Path(name), ec);
+        return ec ? 0 : size;
+    }
+    std::map<std::string, std::string> Snapshot() const {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(m_data.Dir()))
+            files[e.path().filename().string()] =
+                e.is_regular_file() ? m_data.Read(e.path().filename().string()) : "";
+        return files;
+    }
+
+    TempFolder m_data;
+    TempFolder m_reports;
+    int m_runs = 0;
+};
+
+TEST_F(ProcessSafetyTest, ASecondCopyOnTheFolderStopsAndTouchesNothing) {
+    Scenario first(Folder(), Report(), "register,wait");
+    ASSERT_TRUE(first.WaitFor("ready"));
+    const auto before = Snapshot();
+
+    Scenario second(Folder(), Report(), "register,exit");
+    EXPECT_EQ(second.Wait(), 0);
+    EXPECT_EQ(second.Find("dialog "), "dialog Zenfa|!|O|O|" + Folder() +
+                                          "|Zenfa è già in uso su questa cartella.|");
+    EXPECT_FALSE(second.Find("refused").empty());
+    EXPECT_TRUE(second.Find("started").empty());
+    EXPECT_EQ(Snapshot(), before);
+
+    // The first one goes on unharmed and keeps its invoice.
+    EXPECT_EQ(first.Stop(SIGTERM), 0);
+    EXPECT_EQ(Size("fatture.dat"), kInvoiceRecordSize);
+}
+
+TEST_F(ProcessSafetyTest, EndOfSessionSignalsSaveTheRegisteredInvoice) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        fs::remove(m_data.Path("fatture.dat"));
+        fs::remove(m_data.Path("nuovi.jnl"));
+        Scenario run(Folder(), Report(), "register,wait");
+        ASSERT_TRUE(run.WaitFor("ready"));
+        EXPECT_EQ(Size("fatture.jnl"), kInvoiceRecordSize) << "on disk before the window answers";
+        EXPECT_EQ(run.Stop(signal), 0);
+        ASSERT_EQ(Size("fatture.dat"), kInvoiceRecordSize);
+        EXPECT_EQ(RecordsFromBytes(m_data.Read("fatture.dat"))[0].Client(), "Rossi Mario");
+        EXPECT_FALSE(fs::exists(m_data.Path("fatture.jnl")));
+        EXPECT_FALSE(fs::exists(m_data.Path("zenfa.lock")));
+        // The new article and client were not asked about: they wait for the next start.
+        const std::string waiting = m_data.Read("nuovi.jnl");
+        EXPECT_EQ(waiting.rfind("A\"", 0), 0u) << waiting;
+        EXPECT_NE(waiting.find("\r\nC\"", 0), std::string::npos) << waiting;
+
+        Scenario next(Folder(), Report(), "");
+        EXPECT_EQ(next.Wait(), 0);
+        EXPECT_EQ(next.Find("dialog"), "");
+        EXPECT_EQ(next.Find("started").substr(0, 23), "started store 1 number ");
+        EXPECT_NE(next.Find("started").find("changed 0 newclients 1"), std::string::npos);
+    }
+}
+
+TEST_F(ProcessSafetyTest, AKilledProgramsInvoiceIsOfferedBackAtTheNextStart) {
+    {
+        Scenario run(Folder(), Report(), "register,wait");
+        ASSERT_TRUE(run.WaitFor("ready"));
+        run.Stop(SIGKILL);
+        EXPECT_TRUE(run.DiedOf(SIGKILL));
+    }
+    EXPECT_FALSE(fs::exists(m_data.Path("fatture.dat")));
+    EXPECT_TRUE(fs::exists(m_data.Path("zenfa.lock"))) << "the dead program's lock stays behind";
+    const std::string journal = m_data.Read("fatture.jnl");
+    ASSERT_EQ(journal.size(), kInvoiceRecordSize);
+    const std::string question =
+        "dialog Zenfa|?|SN|S|Fatture registrate e non salvate: 1|Recuperarle?|";
+
+    // No: nothing is lost; the stale lock is taken over without a word.
+    Scenario declined(Folder(), Report(), "", kNo);
+    EXPECT_EQ(declined.Wait(), 0);
+    EXPECT_EQ(declined.Find("dialog"), question);
+    EXPECT_EQ(declined.Count("dialog"), 1);
+    EXPECT_EQ(declined.Find("started").substr(0, 15), "started store 0");
+    EXPECT_EQ(m_data.Read("fatture.jnl"), journal);
+
+    // Yes: the invoice is back, the next number follows it, and leaving saves it.
+    Scenario taken(Folder(), Report(), "exit", kYes);
+    EXPECT_EQ(taken.Wait(), 0);
+    EXPECT_EQ(taken.Find("dialog"), question);
+    const std::string started = taken.Find("started");
+    EXPECT_EQ(started.substr(0, 29), "started store 1 number 00002/") << started;
+    EXPECT_NE(started.find("changed 1 newclients 1"), std::string::npos) << started;
+    EXPECT_EQ(taken.Find("ticked").substr(7, 2), "01");
+    EXPECT_FALSE(taken.Find("ended").empty());
+    EXPECT_EQ(m_data.Read("fatture.dat"), journal);
+    EXPECT_FALSE(fs::exists(m_data.Path("fatture.jnl")));
+}
+
+TEST_F(ProcessSafetyTest, AFileSizeLimitMakesTheSaveFailAndKeepsTheJournal) {
+    m_data.Write("fatture.dat", Records(300));
+    const std::string before = m_data.Read("fatture.dat");
+    // Room for the journal, not for the store grown by one invoice.
+    Scenario run(Folder(), Report(), "register,wait", kYes, [size = before.size()] {
+        const rlimit limit{size + 100, size + 100};
+        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    });
+    ASSERT_TRUE(run.WaitFor("ready"));
+    EXPECT_EQ(run.Stop(SIGTERM), 0) << "the save must fail, not end the program";
+    EXPECT_EQ(m_data.Read("fatture.dat"), before);
+    EXPECT_EQ(Size("fatture.jnl"), kInvoiceRecordSize);
+}
+
+TEST_F(ProcessSafetyTest, FilesTheUserCannotReadAreNeverReplacedUnasked) {
+    m_data.Write("fatture.dat", Records(300));
+    m_data.Write("CLIENTI.TXT", "\"C1\",\"\",\"Anna\",\"Verdi\",\"\",\"\",\"\",\"01-01-2000\",\"0\"\r\n");
+    m_data.Write("ARTICOLI.TXT", "\"A1\",\"Carta\",\"1.5\",\"22\",\"01-01-2000\",\"0\"\r\n");
+    m_data.Write("ZENFA.INI", "[Fattura]\r\nNumerazione=2\r\n");
+    for (const char* name : {"fatture.dat", "CLIENTI.TXT", "ARTICOLI.TXT", "ZENFA.INI"})
+        ::chmod(m_data.Path(name).c_str(), 0600);
+    ::chmod(m_data.Dir().c_str(), 0777);
+    const auto before = Snapshot();
+
+    // Every box ticked by hand, and No to each question about replacing.
+    Scenario run(Folder(), Report(), "register,exit-all", kNo, DropRootPrivileges);
+    const int code = run.Wait();
+    if (code == kChildCannotSetUp) GTEST_SKIP() << "cannot drop privileges here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(run.Count("|Errore leggendo il file.|"), 4);
+    EXPECT_EQ(run.Find("ticked"), "ticked 0000");
+    EXPECT_EQ(run.Count("|Il file non è stato letto: sostituirlo con i dati in memoria?|"), 3);
+    EXPECT_FALSE(run.Find("ended").empty());
+    auto after = Snapshot();
+    // Only the journal of the registration was added, and it stays.
+    EXPECT_EQ(after["fatture.jnl"].size(), kInvoiceRecordSize);
+    after.erase("fatture.jnl");
+    after.erase("nuovi.jnl");
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(ProcessSafetyTest, AFolderThatCannotBeWrittenIsSaidAndTheProgramGoesOn) {
+    ::chmod(m_data.Dir().c_str(), 0555);
+    const auto before = Snapshot();
+    Scenario run(Folder(), Report(), "register,wait", kYes, DropRootPrivileges);
+    if (!run.WaitFor("ready")) {
+        ::chmod(m_data.Dir().c_str(), 0755);
+        if (run.Wait() == kChildCannotSetUp) GTEST_SKIP() << "cannot drop privileges here";
+        FAIL() << "the program did not go on";
+    }
+    const std::string unwritable = "|Errore scrivendo il file.|";
+    EXPECT_EQ(run.Find("dialog"), "dialog Zenfa|!|O|O|" + Folder() + "zenfa.lock" + unwritable);
+    EXPECT_EQ(run.Count("|" + Folder() + "fatture.jnl" + unwritable), 1)
+        << "a registration that is not on disk is said";
+    EXPECT_FALSE(run.Find("registered").empty());
+    EXPECT_EQ(run.Stop(SIGTERM), 0);
+    ::chmod(m_data.Dir().c_str(), 0755);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+}  // namespace
