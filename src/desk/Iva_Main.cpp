@@ -742,6 +742,7 @@ void TfrmIva::SetDateText(const QString& text) {
 }
 
 void TfrmIva::ClearInvoice() {
+    ++m_invoicesCleared;
     {
         // The model empties the totals itself; the field's change must not recompute them.
         const QSignalBlocker block(edF_Acc);

@@ -272,7 +272,8 @@ class TfrmIva : public QWidget {
     FixedRowProxy* m_desView = nullptr;
     FixedRowProxy* m_rieView = nullptr;
     bool m_shown = false;
-    bool m_recoveredInvoices = false;  // the journal gave back invoices fatture.dat lacked
+    bool m_recoveredInvoices = false;
+    unsigned m_invoicesCleared = 0;    // tells one invoice on screen from the next  // the journal gave back invoices fatture.dat lacked
     bool m_dragging = false;
     bool m_clickOnCurrentCell = false;  // a left press on the cell that was already current
     QPoint m_dragStart;

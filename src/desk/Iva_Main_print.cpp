@@ -60,6 +60,9 @@ void TfrmIva::bbStampaClick() {
     const InvoicePrintInput input = CurrentPrintInput();
     hdrSts->SetSectionText(1, PrintingStatusText(settings.A4));
     printer.SetDocumentName(InvoiceDocumentName(input.Number));
+    // Printed again before it is cleared, it is the same invoice; after that, a number shown
+    // again belongs to another one, whose PDF must not take the place of the first.
+    printer.SetDocumentIdentity(input.Number + "#" + std::to_string(m_invoicesCleared));
 
     // While the page is sent, Esc and the close button ask to stop the job.
     PrintJobRunning = [&printer] { return printer.Printing(); };

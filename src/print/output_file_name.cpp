@@ -24,6 +24,12 @@ std::string PdfFileNameFor(std::string_view documentName) {
     return name + ".pdf";
 }
 
+std::string NumberedPdfFileName(std::string_view documentName, int copy) {
+    std::string name = PdfFileNameFor(documentName);
+    if (copy > 1) name.insert(name.size() - 4, " (" + std::to_string(copy) + ")");
+    return name;
+}
+
 std::string InvoiceDocumentName(std::string_view number) {
     const auto first = number.find_first_not_of(' ');
     if (first == std::string_view::npos) return "Fattura";

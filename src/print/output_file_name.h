@@ -8,6 +8,10 @@
 // all) become "-", so the name can never reach outside the folder.
 std::string PdfFileNameFor(std::string_view documentName);
 
+// The same name for the copy-th document of that name: from the second on, " (2)", " (3)",
+// ... before the extension, so a new document never takes the place of another one.
+std::string NumberedPdfFileName(std::string_view documentName, int copy);
+
 // The invoice's document name, from its number as the window shows it.
 std::string InvoiceDocumentName(std::string_view number);
 

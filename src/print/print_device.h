@@ -104,6 +104,10 @@ class PrintDevice {
     // What is printed ("Fattura 00012-05"): the job's title, and the name of the PDF written
     // where no printer is installed. Set before BeginDocument.
     virtual void SetDocumentName(const std::string& name) { (void)name; }
+    // Which document it is, when documents of one name may differ (two invoices given the
+    // same number): a PDF of that name written for another identity is never replaced, the
+    // new one takes the next free " (2)", " (3)" name. Empty: the name alone tells.
+    virtual void SetDocumentIdentity(const std::string& identity) { (void)identity; }
     // The PDF file the last job went to; empty when it went to a printer.
     virtual std::string OutputFileName() const { return {}; }
     // The last job was started but could not be sent (the printer or the file refused it).

@@ -57,9 +57,20 @@ bool QtPrinterDevice::OpenPrinter() {
     return true;
 }
 
+std::string QtPrinterDevice::PdfPathFor() const {
+    for (int copy = 1;; ++copy) {
+        const std::string path =
+            m_dataFolder + AnsiToUtf8(NumberedPdfFileName(m_documentName, copy));
+        if (m_identity.empty() || !FileExists(path)) return path;
+        // The same document printed again replaces its own PDF.
+        const auto written = m_pdfIdentities.find(path);
+        if (written != m_pdfIdentities.end() && written->second == m_identity) return path;
+    }
+}
+
 bool QtPrinterDevice::OpenPdf() {
     if (m_dataFolder.empty() || !QDir(QString::fromStdString(m_dataFolder)).exists()) return false;
-    m_pdfPath = m_dataFolder + AnsiToUtf8(PdfFileNameFor(m_documentName));
+    m_pdfPath = PdfPathFor();
     m_pdfBytes = std::make_unique<QBuffer>();
     m_pdfBytes->open(QIODevice::WriteOnly);
     m_pdf = std::make_unique<QPdfWriter>(m_pdfBytes.get());
@@ -106,10 +117,12 @@ void QtPrinterDevice::EndDocument() {
     ProcessPendingEvents();
     if (!m_aborted && SendPages() && m_pdf) {
         if (WriteFileAtomically(m_pdfPath, std::string_view(m_pdfBytes->data().constData(),
-                                                            m_pdfBytes->data().size())))
+                                                            m_pdfBytes->data().size()))) {
             m_outputFile = m_pdfPath;
-        else
+            m_pdfIdentities[m_pdfPath] = m_identity;
+        } else {
             m_sendFailed = true;
+        }
     }
     CloseJob();
 }

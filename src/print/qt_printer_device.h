@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ class QtPrinterDevice : public PrintDevice {
 
     void SetOrientation(PageOrientation orientation) override { m_orientation = orientation; }
     void SetDocumentName(const std::string& name) override { m_documentName = name; }
+    void SetDocumentIdentity(const std::string& identity) override { m_identity = identity; }
     std::string OutputFileName() const override { return m_outputFile; }
     bool SendFailed() const override { return m_sendFailed; }
 
@@ -60,6 +62,7 @@ class QtPrinterDevice : public PrintDevice {
 
     bool OpenPrinter();
     bool OpenPdf();
+    std::string PdfPathFor() const;
     void Record(Step step);
     bool SendPages();
     void CloseJob();
@@ -69,7 +72,9 @@ class QtPrinterDevice : public PrintDevice {
     Output m_output;
     PageOrientation m_orientation = PageOrientation::Portrait;
     std::string m_documentName;
+    std::string m_identity;
     std::string m_pdfPath;
+    std::map<std::string, std::string> m_pdfIdentities;  // the PDFs this run wrote, and for what
     std::string m_outputFile;
 
     std::unique_ptr<QPrinter> m_printer;

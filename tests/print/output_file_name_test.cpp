@@ -30,6 +30,12 @@ TEST(PdfFileName, NeverLeavesTheFolderAndStaysShort) {
     EXPECT_LE(name.size(), 204u);
 }
 
+TEST(PdfFileName, LaterCopiesOfANameAreNumbered) {
+    EXPECT_EQ(NumberedPdfFileName("Fattura 00001/12", 1), "Fattura 00001-12.pdf");
+    EXPECT_EQ(NumberedPdfFileName("Fattura 00001/12", 2), "Fattura 00001-12 (2).pdf");
+    EXPECT_EQ(NumberedPdfFileName("..", 3), "Stampa (3).pdf");
+}
+
 TEST(PdfFileName, DoneStatusNamesThePdf) {
     EXPECT_EQ(PrintDoneStatus(""), "Fine stampa");
     EXPECT_EQ(PrintDoneStatus("/data/Fattura 1.pdf"), "Fine stampa: /data/Fattura 1.pdf");

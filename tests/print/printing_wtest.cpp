@@ -123,6 +123,31 @@ TEST_F(InvoicePrinting, PrintsToAPdfNamedAfterTheInvoiceOnA4AndA5) {
     }
 }
 
+TEST_F(InvoicePrinting, ThePdfOfAnotherInvoiceIsNeverReplaced) {
+    const QString copy2 = QString::fromStdString(m_dir.Path("Fattura 00012-05 (2).pdf"));
+    // Left by an earlier run: another invoice with this number.
+    m_dir.Write("Fattura 00012-05.pdf", "an earlier invoice");
+    m_frm->bbStampa->click();
+    EXPECT_EQ(m_dir.Read("Fattura 00012-05.pdf"), "an earlier invoice");
+    ASSERT_TRUE(QFile::exists(copy2));
+    EXPECT_EQ(Status(), "Fine stampa: " + copy2);
+    EXPECT_TRUE(PdfText(copy2).contains("Viti inox"));
+
+    // The same invoice printed again replaces its own PDF.
+    m_frm->Model().sgDesSetEditText(kColDescription, 1, "Viti zincate");
+    m_frm->bbStampa->click();
+    EXPECT_EQ(Status(), "Fine stampa: " + copy2);
+    EXPECT_TRUE(PdfText(copy2).contains("Viti zincate"));
+
+    // Cleared, the same number shown again is another invoice.
+    m_frm->ClearInvoice();
+    ComposeInvoice();
+    m_frm->bbStampa->click();
+    EXPECT_EQ(Status(), "Fine stampa: " + QString::fromStdString(m_dir.Path("Fattura 00012-05 (3).pdf")));
+    EXPECT_EQ(m_dir.Read("Fattura 00012-05.pdf"), "an earlier invoice");
+    EXPECT_TRUE(PdfText(copy2).contains("Viti zincate"));
+}
+
 // The page rendered at one pixel per millimetre, from the sheet's corner.
 QImage RenderAtOnePixelPerMm(const QString& pdf, const QString& base) {
     QProcess p;
