@@ -61,6 +61,7 @@ struct ProgramState {
     std::vector<std::string> NewClientLines;
     std::vector<std::string> ArticleList;      // lines of ARTICOLI.TXT
     std::vector<std::string> ClientList;       // lines of CLIENTI.TXT
+    std::vector<std::string> RecipientList;    // lines of DESTINATARI.TXT, saved with the clients
     ::Settings Settings;                       // edited by the options window
     ::Settings SettingsAsRead;                 // as ZENFA.INI gave it, for the exit window
     InvoiceStore Invoices;                     // the registered invoices, fatture.dat
