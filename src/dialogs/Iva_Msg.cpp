@@ -291,7 +291,10 @@ bool TfrmMsg::SaveStep() {
         ShowListMessages(messages);
         if (!messages.empty()) allSaved = false;
     };
-    if (c.SaveClients) report(SaveClientList(m_state, c.KeepMarkedClients));
+    if (c.SaveClients) {
+        report(SaveClientList(m_state, c.KeepMarkedClients));
+        report(SaveRecipientList(m_state));
+    }
     if (c.SaveArticles) report(SaveArticleList(m_state, c.KeepMarkedArticles));
     return allSaved;
 }
@@ -314,6 +317,7 @@ void TfrmMsg::RereadStep() {
     }
     if (c.RereadClients) {
         ShowListMessages(LoadClientList(m_state));
+        ShowListMessages(LoadRecipientList(m_state));
         if (m_state.Refresh.ClientListReread) m_state.Refresh.ClientListReread();
     }
 }
