@@ -459,41 +459,47 @@ void TfrmOpz::BuildEInvoicePage(QWidget* page) {
     for (QLineEdit* shortField : {edFE_Cap, edFE_Pro, edFE_Naz})
         shortField->setFixedWidth(shortField == edFE_Cap ? 56 : 32);
 
+    // Short fields share a row, so the page is no taller than the window's other pages.
+    cmbFE_Pag->setMinimumContentsLength(16);
     auto* g = new QGridLayout(page);
-    const auto label = [page, g](const char* text, QWidget* field, int row, int col) {
+    const auto label = [page](const char* text, QWidget* field) {
         auto* l = new QLabel(Utf8(text), page);
         l->setBuddy(field);
-        g->addWidget(l, row, col);
+        return l;
     };
-    g->addWidget(cbFE_Att, 0, 0, 1, 4);
-    label("Partita IVA", edFE_Piv, 1, 0);
-    g->addWidget(edFE_Piv, 1, 1);
-    label("Codice fiscale", edFE_Cfi, 1, 2);
-    g->addWidget(edFE_Cfi, 1, 3);
-    label("Denominazione", edFE_Den, 2, 0);
-    g->addWidget(edFE_Den, 2, 1, 1, 3);
-    label("Regime fiscale", cmbFE_Reg, 3, 0);
-    g->addWidget(cmbFE_Reg, 3, 1, 1, 3);
-    label("Indirizzo", edFE_Ind, 4, 0);
-    g->addWidget(edFE_Ind, 4, 1, 1, 3);
-    label("CAP", edFE_Cap, 5, 0);
-    g->addWidget(edFE_Cap, 5, 1, Qt::AlignLeft);
-    label("Comune", edFE_Com, 5, 2);
-    g->addWidget(edFE_Com, 5, 3);
-    label("Provincia", edFE_Pro, 6, 0);
-    g->addWidget(edFE_Pro, 6, 1, Qt::AlignLeft);
-    label("Nazione", edFE_Naz, 6, 2);
-    g->addWidget(edFE_Naz, 6, 3, Qt::AlignLeft);
-    label("Natura (aliquota 0)", cmbFE_Nat, 7, 0);
-    g->addWidget(cmbFE_Nat, 7, 1, 1, 3);
-    label("Riferimento normativo", edFE_Rif, 8, 0);
-    g->addWidget(edFE_Rif, 8, 1, 1, 3);
-    label("Pagamento", cmbFE_Pag, 9, 0);
-    g->addWidget(cmbFE_Pag, 9, 1, 1, 3);
-    label("IBAN", edFE_Iba, 10, 0);
-    g->addWidget(edFE_Iba, 10, 1, 1, 3);
-    g->setRowStretch(11, 1);
-    g->setColumnStretch(3, 1);
+    const auto row = [g](int at, std::initializer_list<QWidget*> widgets) {
+        auto* line = new QHBoxLayout;
+        for (QWidget* w : widgets) line->addWidget(w);
+        line->addStretch();
+        g->addLayout(line, at, 1);
+    };
+    g->addWidget(cbFE_Att, 0, 0, 1, 2);
+    g->addWidget(label("Partita IVA", edFE_Piv), 1, 0);
+    row(1, {edFE_Piv, label("Codice fiscale", edFE_Cfi), edFE_Cfi});
+    g->addWidget(label("Denominazione", edFE_Den), 2, 0);
+    g->addWidget(edFE_Den, 2, 1);
+    g->addWidget(label("Regime fiscale", cmbFE_Reg), 3, 0);
+    g->addWidget(cmbFE_Reg, 3, 1);
+    g->addWidget(label("Indirizzo", edFE_Ind), 4, 0);
+    g->addWidget(edFE_Ind, 4, 1);
+    g->addWidget(label("CAP", edFE_Cap), 5, 0);
+    row(5, {edFE_Cap, label("Comune", edFE_Com), edFE_Com, label("Provincia", edFE_Pro), edFE_Pro,
+            label("Nazione", edFE_Naz), edFE_Naz});
+    g->addWidget(label("Natura (aliquota 0)", cmbFE_Nat), 6, 0);
+    g->addWidget(cmbFE_Nat, 6, 1);
+    g->addWidget(label("Riferimento normativo", edFE_Rif), 7, 0);
+    g->addWidget(edFE_Rif, 7, 1);
+    g->addWidget(label("Pagamento", cmbFE_Pag), 8, 0);
+    row(8, {cmbFE_Pag, label("IBAN", edFE_Iba), edFE_Iba});
+    // Codes are read whole, not scrolled.
+    const auto fitCharacters = [](QLineEdit* ed, const char* sample) {
+        ed->setMinimumWidth(ed->fontMetrics().horizontalAdvance(QString::fromLatin1(sample)) + 12);
+    };
+    fitCharacters(edFE_Piv, "00000000000");
+    fitCharacters(edFE_Cfi, "RSSMRA80A01H501U");
+    fitCharacters(edFE_Iba, "IT60X0542811101000000123456");
+    g->setRowStretch(9, 1);
+    g->setColumnStretch(1, 1);
 }
 
 void TfrmOpz::SetHints() {
@@ -507,7 +513,7 @@ void TfrmOpz::SetHints() {
     cbVis->setToolTip(HintText("Visualizza il cambiavalute"));
     sgAli->setToolTip(HintText("Digita i valori;\rTrascina le righe per ordinarle"));
     pnlEvid->setToolTip(HintText("Se smarcate, stampi anche i rettangoli del colore specificato"));
-    cbFE_Att->setToolTip(HintText("Alla registrazione scrive la fattura in XML\rnella cartella FatturePA"));
+    cbFE_Att->setToolTip(HintText("Registrando una fattura\rne scrive il file XML in FatturePA"));
     edFE_Piv->setToolTip(HintText("Partita IVA di chi emette la fattura:\r11 cifre"));
     edFE_Cfi->setToolTip(HintText("Codice fiscale, se diverso dalla partita IVA:\r11 cifre o 16 caratteri"));
     edFE_Den->setToolTip(HintText("Ragione sociale di chi emette la fattura"));

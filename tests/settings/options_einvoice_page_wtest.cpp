@@ -17,6 +17,11 @@
 #include "support/dialog_recorder.h"
 #include "support/temp_folder.h"
 
+// Readable failure output.
+static void PrintTo(const QString& text, std::ostream* os) {
+    *os << text.toStdString();
+}
+
 namespace {
 
 class EInvoicePage : public ::testing::Test {
@@ -62,7 +67,8 @@ TEST_F(EInvoicePage, FifthPageStartsSwitchedOffWithTheFormatsDefaults) {
 
 TEST_F(EInvoicePage, OkNamesEveryWrongFieldOnceAndKeepsTheWindowOpen) {
     TfrmOpz& w = Open();
-    QTest::mouseClick(w.cbFE_Att, Qt::LeftButton);
+    w.cbFE_Att->setFocus();
+    QTest::keyClick(w.cbFE_Att, Qt::Key_Space);
     Type(w.edFE_Piv, "01234567890");
     Type(w.edFE_Cap, "2012");
     Type(w.edFE_Iba, "IT00");
