@@ -51,10 +51,12 @@ TfrmDst::TfrmDst(const QString& client, bool hints, QWidget* parent) : QDialog(p
     buttons->addWidget(bbAnn);
     g->addLayout(buttons, 4, 0, 1, 2);
 
-    edD_Cod->setToolTip(HintText("Codice di 7 caratteri del canale del cliente;\r"
-                                 "0000000 se non ne ha comunicato uno"));
-    edD_Pec->setToolTip(HintText("Indirizzo PEC del cliente, se riceve le fatture\r"
-                                 "per PEC (con il codice 0000000)"));
+    edD_Cod->setToolTip(
+        HintText("Codice di 7 caratteri del canale del cliente;\r"
+                 "0000000 se non ne ha comunicato uno"));
+    edD_Pec->setToolTip(
+        HintText("Indirizzo PEC del cliente, se riceve le fatture\r"
+                 "per PEC (con il codice 0000000)"));
     SetHintsShown(this, hints);
 
     // The code is capitals and digits only; small letters are taken as their capitals.

@@ -228,8 +228,7 @@ TownLine ReadTownLine(std::string_view text) {
         IsCapital(rest[n - 2])) {
         province = rest.substr(n - 3, 2);
         before = Trimmed(rest.substr(0, n - 4));
-    } else if (n >= 3 && IsBlank(rest[n - 3]) && IsCapital(rest[n - 2]) &&
-               IsCapital(rest[n - 1])) {
+    } else if (n >= 3 && IsBlank(rest[n - 3]) && IsCapital(rest[n - 2]) && IsCapital(rest[n - 1])) {
         province = rest.substr(n - 2, 2);
         before = Trimmed(rest.substr(0, n - 3));
     }
@@ -244,10 +243,9 @@ TownLine ReadTownLine(std::string_view text) {
 
 FatturaElettronicaSettings TidiedEInvoiceSettings(const FatturaElettronicaSettings& s) {
     FatturaElettronicaSettings t = s;
-    for (std::string* text : {&t.PartitaIva, &t.CodiceFiscale, &t.Denominazione,
-                              &t.RegimeFiscale, &t.Indirizzo, &t.CAP, &t.Comune, &t.Provincia,
-                              &t.Nazione, &t.Natura, &t.RiferimentoNormativo,
-                              &t.ModalitaPagamento})
+    for (std::string* text : {&t.PartitaIva, &t.CodiceFiscale, &t.Denominazione, &t.RegimeFiscale,
+                              &t.Indirizzo, &t.CAP, &t.Comune, &t.Provincia, &t.Nazione, &t.Natura,
+                              &t.RiferimentoNormativo, &t.ModalitaPagamento})
         *text = std::string(Trimmed(*text));
     for (std::string* code : {&t.CodiceFiscale, &t.RegimeFiscale, &t.Provincia, &t.Nazione,
                               &t.Natura, &t.ModalitaPagamento})

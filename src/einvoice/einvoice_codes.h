@@ -38,11 +38,11 @@ bool IsValidCodiceDestinatario(std::string_view text);
 // What the client's "P. IVA o Cod. Fis." field holds.
 struct ClientFiscalId {
     enum class Kind {
-        Missing,        // empty
-        ItalianVat,     // 11 digits, or IT and 11 digits; Code is the digits
-        FiscalCode,     // 16 letters or digits: a person
-        ForeignVat,     // two letters other than IT, then the number
-        Invalid,        // none of these, or an Italian number whose check digit is wrong
+        Missing,     // empty
+        ItalianVat,  // 11 digits, or IT and 11 digits; Code is the digits
+        FiscalCode,  // 16 letters or digits: a person
+        ForeignVat,  // two letters other than IT, then the number
+        Invalid,     // none of these, or an Italian number whose check digit is wrong
     };
     Kind kind = Kind::Missing;
     std::string Country;  // IT, or the foreign letters

@@ -32,8 +32,8 @@ constexpr std::size_t kArticleCodeLength = 35;
 
 // Windows-1252 0x80..0x9F, the characters the format refuses, as plain text.
 constexpr const char* kPlainHighCharacters[32] = {
-    "EUR", " ", ",", "f", "\"", "...", "+", "+", "^", "%o", "S", "<", "OE", " ", "Z", " ",
-    " ",   "'", "'", "\"", "\"", "-",  "-", "-", "~", "TM", "s", ">", "oe", " ", "z", "Y"};
+    "EUR", " ", ",", "f",  "\"", "...", "+", "+", "^", "%o", "S", "<", "OE", " ", "Z", " ",
+    " ",   "'", "'", "\"", "\"", "-",   "-", "-", "~", "TM", "s", ">", "oe", " ", "z", "Y"};
 
 bool IsBlank(char c) {
     return c == ' ';
@@ -95,8 +95,9 @@ class XmlWriter {
     explicit XmlWriter(pugi::xml_node node) : m_node(node) {}
     XmlWriter Child(const char* name) { return XmlWriter(m_node.append_child(name)); }
     XmlWriter& Add(const char* name, std::string_view ansi) {
-        m_node.append_child(name).append_child(pugi::node_pcdata).set_value(
-            AnsiToUtf8(ansi).c_str());
+        m_node.append_child(name)
+            .append_child(pugi::node_pcdata)
+            .set_value(AnsiToUtf8(ansi).c_str());
         return *this;
     }
 
@@ -160,8 +161,7 @@ Client ReadClient(const InvoiceFields& f, Problems& problems) {
         c.Nazione = "IT";
         c.Town = ReadTownLine(f.Town);
         c.Town.Comune = EInvoiceText(c.Town.Comune, kNameLength);
-        if (c.Town.CAP.empty())
-            problems.Add("Cliente: nella citt\xE0 manca il CAP di 5 cifre");
+        if (c.Town.CAP.empty()) problems.Add("Cliente: nella citt\xE0 manca il CAP di 5 cifre");
     }
     if (c.Town.Comune.empty()) problems.Add("Cliente: nella citt\xE0 manca il comune");
     return c;
@@ -172,7 +172,8 @@ void WriteSeller(XmlWriter header, const FatturaElettronicaSettings& s) {
     XmlWriter data = seller.Child("DatiAnagrafici");
     data.Child("IdFiscaleIVA").Add("IdPaese", "IT").Add("IdCodice", s.PartitaIva);
     if (!s.CodiceFiscale.empty()) data.Add("CodiceFiscale", s.CodiceFiscale);
-    data.Child("Anagrafica").Add("Denominazione", EInvoiceText(s.Denominazione, kDenominazioneLength));
+    data.Child("Anagrafica")
+        .Add("Denominazione", EInvoiceText(s.Denominazione, kDenominazioneLength));
     data.Add("RegimeFiscale", s.RegimeFiscale);
     XmlWriter seat = seller.Child("Sede");
     seat.Add("Indirizzo", EInvoiceText(s.Indirizzo, kNameLength)).Add("CAP", s.CAP);
@@ -367,8 +368,9 @@ EInvoiceDocument BuildEInvoice(const EInvoiceInput& in, const FatturaElettronica
     const bool stampDuty = zeroRateCents > std::llround(kStampDutyThreshold * 100) &&
                            !NaturaFreeOfStampDuty(seller.Natura);
     if (stampDuty)
-        document.Child("DatiBollo").Add("BolloVirtuale", "SI").Add("ImportoBollo",
-                                                                   CentsText(kStampDutyCents));
+        document.Child("DatiBollo")
+            .Add("BolloVirtuale", "SI")
+            .Add("ImportoBollo", CentsText(kStampDutyCents));
     document.Add("ImportoTotaleDocumento", CentsText(totalCents));
     for (const std::string& note : notes) document.Add("Causale", note);
 
@@ -380,8 +382,8 @@ EInvoiceDocument BuildEInvoice(const EInvoiceInput& in, const FatturaElettronica
         XmlWriter line = goods.Child("DettaglioLinee");
         line.Add("NumeroLinea", std::to_string(++lineNumber));
         const std::string code = EInvoiceText(r.Code, kArticleCodeLength);
-        if (!code.empty()) line.Child("CodiceArticolo").Add("CodiceTipo", "INTERNO").Add(
-            "CodiceValore", code);
+        if (!code.empty())
+            line.Child("CodiceArticolo").Add("CodiceTipo", "INTERNO").Add("CodiceValore", code);
         line.Add("Descrizione", EInvoiceText(r.Description, kDescriptionLength));
         const std::string amount = CentsText(Cents(ToEuro(in, r.Amount)));
         // The model's quantity and price stand behind the amount only while the quantity cell

@@ -39,9 +39,9 @@ struct EInvoiceInput {
     std::vector<EInvoiceRow> Rows;    // the seven line rows, top to bottom
     std::vector<EInvoiceRate> Rates;  // in table order
     double DownPayment = 0;
-    bool Lire = false;                // amounts are converted to euro at ExchangeRate
+    bool Lire = false;  // amounts are converted to euro at ExchangeRate
     double ExchangeRate = 1936.27;
-    std::int32_t Sequence = 1;        // the store position the invoice is registered at
+    std::int32_t Sequence = 1;  // the store position the invoice is registered at
     Recipient To;
 };
 

@@ -21,8 +21,8 @@ EInvoiceWriteResult WriteEInvoiceFile(const std::string& dataFolder, const EInvo
     std::error_code ec;
     std::filesystem::create_directory(folder, ec);
     const bool written = !ec && WriteFileAtomically(result.FileName, document.Xml);
-    result.outcome = written ? EInvoiceWriteResult::Outcome::Written
-                             : EInvoiceWriteResult::Outcome::WriteFailed;
+    result.outcome =
+        written ? EInvoiceWriteResult::Outcome::Written : EInvoiceWriteResult::Outcome::WriteFailed;
     return result;
 }
 
@@ -35,7 +35,7 @@ DialogRequest RegisterWithoutEInvoiceQuestion(const EInvoiceWriteResult& result)
             detail += (detail.empty() ? "" : "\r") + problem;
     }
     return DialogRequest{"Zenfa", "?", "SN", "N", "Registrare senza fattura elettronica?",
-                         detail, ""};
+                         detail,  ""};
 }
 
 void KeepRecipient(ProgramState& state, const std::string& key, const Recipient& recipient) {

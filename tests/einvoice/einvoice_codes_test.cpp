@@ -10,8 +10,8 @@
 
 TEST(EInvoiceCodes, PartitaIvaCheckDigit) {
     const std::pair<const char*, bool> cases[] = {
-        {"01234567897", true},  {"12345678903", true},  {"00743110157", true},
-        {"01234567890", false}, {"12345678901", false}, {"0123456789", false},
+        {"01234567897", true},   {"12345678903", true},  {"00743110157", true},
+        {"01234567890", false},  {"12345678901", false}, {"0123456789", false},
         {"012345678970", false}, {"0123456789A", false}, {"", false},
         {" 1234567890", false},
     };
@@ -95,13 +95,15 @@ TEST(EInvoiceCodes, SellerFieldsAreCheckedOnePerLine) {
         {[](auto& s) { s.Nazione = ""; }, "Nazione: servono 2 lettere"},
         {[](auto& s) { s.Natura = "N2"; }, "Natura: codice sconosciuto"},
         {[](auto& s) { s.RiferimentoNormativo = ""; }, "Riferimento normativo: manca"},
-        {[](auto& s) { s.ModalitaPagamento = "MP99"; }, "Modalità di pagamento: codice sconosciuto"},
+        {[](auto& s) { s.ModalitaPagamento = "MP99"; },
+         "Modalità di pagamento: codice sconosciuto"},
         {[](auto& s) { s.IBAN = "IT60X0542811101000000123457"; }, "IBAN: non valido"},
     };
     for (const Case& c : cases) {
         FatturaElettronicaSettings s = good;
         c.change(s);
-        EXPECT_EQ(EInvoiceSettingsProblems(s, true), std::vector<std::string>{Utf8ToAnsi(c.problem)})
+        EXPECT_EQ(EInvoiceSettingsProblems(s, true),
+                  std::vector<std::string>{Utf8ToAnsi(c.problem)})
             << c.problem;
     }
     // Small letters and blanks are tidied away before the checks.
@@ -115,9 +117,14 @@ TEST(EInvoiceCodes, SellerFieldsAreCheckedOnePerLine) {
 
 TEST(EInvoiceCodes, TextsKeepToLatin1AndTheirLength) {
     const std::pair<std::string, std::string> cases[] = {
-        {"\x93" "Citt\xE0\x94 \x91" "a\x92 \x80 \x96\x97 \x85", "\"Citt\xE0\" 'a' EUR -- ..."},
+        {"\x93"
+         "Citt\xE0\x94 \x91"
+         "a\x92 \x80 \x96\x97 \x85",
+         "\"Citt\xE0\" 'a' EUR -- ..."},
         {"\x8A\x8E\x8C \x9A\x9E\x9C", "SZOE szoe"},
-        {"a\tb\rc\x01" "d\x7F", "a b c d"},
+        {"a\tb\rc\x01"
+         "d\x7F",
+         "a b c d"},
         {"  lato  ", "lato"},
         {std::string(70, 'x') + "y", std::string(60, 'x')},
         {std::string(59, 'x') + " y", std::string(59, 'x')},

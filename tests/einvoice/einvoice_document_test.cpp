@@ -75,8 +75,8 @@ class TypedInvoice {
             ++row;
         }
         m_model.SetDownPaymentText(invoice.downPayment);
-        m_input = EInvoiceInputOf(m_model, invoice.fields, m_rates, invoice.lire, 1936.27, 7,
-                                  invoice.to);
+        m_input =
+            EInvoiceInputOf(m_model, invoice.fields, m_rates, invoice.lire, 1936.27, 7, invoice.to);
     }
     const EInvoiceInput& Input() const { return m_input; }
     const InvoiceModel& Model() const { return m_model; }
@@ -109,29 +109,26 @@ std::vector<DocumentCase> DocumentCases() {
         Invoice i;
         i.rows = {{"2", "V1", "Vite inox", "10.5", "22"}};
         i.downPayment = "5";
-        cases.push_back({"one rate", i, [](const pugi::xml_document& d) {
-                             EXPECT_EQ(Text(d, "//DatiTrasmissione/IdTrasmittente/IdCodice"),
-                                       "01234567897");
-                             EXPECT_EQ(Text(d, "//ProgressivoInvio"), "00007");
-                             EXPECT_EQ(Text(d, "//CodiceDestinatario"), "0000000");
-                             EXPECT_EQ(Text(d, "//DatiGeneraliDocumento/Data"), "2026-03-15");
-                             EXPECT_EQ(Text(d, "//DatiGeneraliDocumento/Numero"), "00001/2026");
-                             EXPECT_EQ(Text(d, "//CessionarioCommittente//Denominazione"),
-                                       "ROSSI S.p.A.");
-                             EXPECT_EQ(Text(d, "//CessionarioCommittente/Sede/CAP"), "00144");
-                             EXPECT_EQ(Text(d, "//CessionarioCommittente/Sede/Comune"), "Roma");
-                             EXPECT_EQ(Text(d, "//CessionarioCommittente/Sede/Provincia"), "RM");
-                             EXPECT_EQ(Text(d, "//DettaglioLinee/CodiceArticolo/CodiceValore"),
-                                       "V1");
-                             EXPECT_EQ(Text(d, "//DettaglioLinee/Quantita"), "2.00");
-                             EXPECT_EQ(Text(d, "//DettaglioLinee/PrezzoUnitario"), "10.50");
-                             EXPECT_EQ(Text(d, "//ImportoTotaleDocumento"), "25.62");
-                             EXPECT_EQ(Text(d, "//DettaglioPagamento/ModalitaPagamento"), "MP05");
-                             EXPECT_EQ(Text(d, "//DettaglioPagamento/ImportoPagamento"), "20.62");
-                             EXPECT_EQ(Text(d, "//DettaglioPagamento/IBAN"),
-                                       "IT60X0542811101000000123456");
-                             EXPECT_FALSE(d.select_node("//DatiBollo"));
-                         }});
+        cases.push_back(
+            {"one rate", i, [](const pugi::xml_document& d) {
+                 EXPECT_EQ(Text(d, "//DatiTrasmissione/IdTrasmittente/IdCodice"), "01234567897");
+                 EXPECT_EQ(Text(d, "//ProgressivoInvio"), "00007");
+                 EXPECT_EQ(Text(d, "//CodiceDestinatario"), "0000000");
+                 EXPECT_EQ(Text(d, "//DatiGeneraliDocumento/Data"), "2026-03-15");
+                 EXPECT_EQ(Text(d, "//DatiGeneraliDocumento/Numero"), "00001/2026");
+                 EXPECT_EQ(Text(d, "//CessionarioCommittente//Denominazione"), "ROSSI S.p.A.");
+                 EXPECT_EQ(Text(d, "//CessionarioCommittente/Sede/CAP"), "00144");
+                 EXPECT_EQ(Text(d, "//CessionarioCommittente/Sede/Comune"), "Roma");
+                 EXPECT_EQ(Text(d, "//CessionarioCommittente/Sede/Provincia"), "RM");
+                 EXPECT_EQ(Text(d, "//DettaglioLinee/CodiceArticolo/CodiceValore"), "V1");
+                 EXPECT_EQ(Text(d, "//DettaglioLinee/Quantita"), "2.00");
+                 EXPECT_EQ(Text(d, "//DettaglioLinee/PrezzoUnitario"), "10.50");
+                 EXPECT_EQ(Text(d, "//ImportoTotaleDocumento"), "25.62");
+                 EXPECT_EQ(Text(d, "//DettaglioPagamento/ModalitaPagamento"), "MP05");
+                 EXPECT_EQ(Text(d, "//DettaglioPagamento/ImportoPagamento"), "20.62");
+                 EXPECT_EQ(Text(d, "//DettaglioPagamento/IBAN"), "IT60X0542811101000000123456");
+                 EXPECT_FALSE(d.select_node("//DatiBollo"));
+             }});
     }
     {
         Invoice i;
@@ -139,41 +136,41 @@ std::vector<DocumentCase> DocumentCases() {
                   {"1", "L1", "Libro", "19.99", "4"},
                   {"0.333", "", "Spedizione estera", "12.5", "0"},
                   {"7", "", "Bulloni", "0.123456789", "22"}};
-        cases.push_back({"three rates, rate 0 among them", i, [](const pugi::xml_document& d) {
-                             EXPECT_EQ(d.select_nodes("//DettaglioLinee").size(), 4u);
-                             EXPECT_EQ(d.select_nodes("//DatiRiepilogo").size(), 3u);
-                             EXPECT_EQ(Text(d, "//DatiRiepilogo[AliquotaIVA='0.00']/Natura"),
-                                       "N2.2");
-                             EXPECT_EQ(Text(d, "//DatiRiepilogo[AliquotaIVA='0.00']/"
-                                               "RiferimentoNormativo"),
-                                       "Operazione non soggetta");
-                             EXPECT_EQ(Text(d, "//DettaglioLinee[NumeroLinea='3']/Quantita"),
-                                       "0.333");
-                             EXPECT_EQ(Text(d, "//DettaglioLinee[NumeroLinea='4']/PrezzoUnitario"),
-                                       "0.12345679");
-                             EXPECT_FALSE(d.select_node("//DatiBollo"));  // 4.16 at rate 0
-                         }});
+        cases.push_back(
+            {"three rates, rate 0 among them", i, [](const pugi::xml_document& d) {
+                 EXPECT_EQ(d.select_nodes("//DettaglioLinee").size(), 4u);
+                 EXPECT_EQ(d.select_nodes("//DatiRiepilogo").size(), 3u);
+                 EXPECT_EQ(Text(d, "//DatiRiepilogo[AliquotaIVA='0.00']/Natura"), "N2.2");
+                 EXPECT_EQ(Text(d,
+                                "//DatiRiepilogo[AliquotaIVA='0.00']/"
+                                "RiferimentoNormativo"),
+                           "Operazione non soggetta");
+                 EXPECT_EQ(Text(d, "//DettaglioLinee[NumeroLinea='3']/Quantita"), "0.333");
+                 EXPECT_EQ(Text(d, "//DettaglioLinee[NumeroLinea='4']/PrezzoUnitario"),
+                           "0.12345679");
+                 EXPECT_FALSE(d.select_node("//DatiBollo"));  // 4.16 at rate 0
+             }});
     }
     {
         Invoice i;
         i.lire = true;
         i.rows = {{"2", "", "Tornio", "1500000", "22"}, {"1", "", "Trasporto", "100000", "0"}};
         i.downPayment = "1000000";
-        cases.push_back({"Lire", i, [](const pugi::xml_document& d) {
-                             EXPECT_EQ(Text(d, "//Divisa"), "EUR");
-                             EXPECT_EQ(Text(d, "//DettaglioLinee[NumeroLinea='1']/PrezzoUnitario"),
-                                       "774.68534863");
-                             EXPECT_EQ(Text(d, "//DettaglioLinee[NumeroLinea='1']/Quantita"),
-                                       "2.00");
-                             // 3'000'000 and 660'000 Lire of the VAT summary, in euro.
-                             EXPECT_EQ(Text(d, "//DatiRiepilogo[AliquotaIVA='22.00']/"
-                                               "ImponibileImporto"),
-                                       "1549.37");
-                             EXPECT_EQ(Text(d, "//DatiRiepilogo[AliquotaIVA='22.00']/Imposta"),
-                                       "340.86");
-                             EXPECT_EQ(Text(d, "//ImportoTotaleDocumento"), "1941.88");
-                             EXPECT_EQ(Text(d, "//ImportoPagamento"), "1425.42");
-                         }});
+        cases.push_back(
+            {"Lire", i, [](const pugi::xml_document& d) {
+                 EXPECT_EQ(Text(d, "//Divisa"), "EUR");
+                 EXPECT_EQ(Text(d, "//DettaglioLinee[NumeroLinea='1']/PrezzoUnitario"),
+                           "774.68534863");
+                 EXPECT_EQ(Text(d, "//DettaglioLinee[NumeroLinea='1']/Quantita"), "2.00");
+                 // 3'000'000 and 660'000 Lire of the VAT summary, in euro.
+                 EXPECT_EQ(Text(d,
+                                "//DatiRiepilogo[AliquotaIVA='22.00']/"
+                                "ImponibileImporto"),
+                           "1549.37");
+                 EXPECT_EQ(Text(d, "//DatiRiepilogo[AliquotaIVA='22.00']/Imposta"), "340.86");
+                 EXPECT_EQ(Text(d, "//ImportoTotaleDocumento"), "1941.88");
+                 EXPECT_EQ(Text(d, "//ImportoPagamento"), "1425.42");
+             }});
     }
     {
         Invoice i;
@@ -230,8 +227,10 @@ std::vector<DocumentCase> DocumentCases() {
     }
     {
         Invoice i;
-        i.rows = {{"1", "", "\xE2\x80\x9C" "Extra\xE2\x80\x9D l\xE2\x80\x99olio \xE2\x82\xAC 5 \xE2\x80\x93 "
-                             "\xC5\xA0ko\xC5\xBE\xC3\xA0\xE2\x80\xA6 <&>",
+        i.rows = {{"1", "",
+                   "\xE2\x80\x9C"
+                   "Extra\xE2\x80\x9D l\xE2\x80\x99olio \xE2\x82\xAC 5 \xE2\x80\x93 "
+                   "\xC5\xA0ko\xC5\xBE\xC3\xA0\xE2\x80\xA6 <&>",
                    "5", "22"}};
         cases.push_back({"curly quotes and the euro sign", i, [](const pugi::xml_document& d) {
                              EXPECT_EQ(Text(d, "//DettaglioLinee/Descrizione"),
@@ -303,26 +302,40 @@ TEST(EInvoiceDocument, MissingOrWrongDataIsListedAndNoFileIsWritten) {
         std::vector<std::string> problems;  // UTF-8
     };
     const Case cases[] = {
-        {"seller without Partita IVA", [](Invoice& i) { i.seller.PartitaIva.clear(); },
+        {"seller without Partita IVA",
+         [](Invoice& i) { i.seller.PartitaIva.clear(); },
          {"Impostazioni, Partita IVA: servono 11 cifre con la cifra di controllo giusta"}},
-        {"seller check digit", [](Invoice& i) { i.seller.PartitaIva = "01234567890"; },
+        {"seller check digit",
+         [](Invoice& i) { i.seller.PartitaIva = "01234567890"; },
          {"Impostazioni, Partita IVA: servono 11 cifre con la cifra di controllo giusta"}},
-        {"client without number", [](Invoice& i) { i.fields.VatCode.clear(); },
+        {"client without number",
+         [](Invoice& i) { i.fields.VatCode.clear(); },
          {"Cliente: manca la partita IVA o il codice fiscale"}},
-        {"client check digit", [](Invoice& i) { i.fields.VatCode = "12345678901"; },
+        {"client check digit",
+         [](Invoice& i) { i.fields.VatCode = "12345678901"; },
          {"Cliente: la partita IVA o il codice fiscale non è valido"}},
-        {"town without CAP", [](Invoice& i) { i.fields.Town = "Roma (RM)"; },
+        {"town without CAP",
+         [](Invoice& i) { i.fields.Town = "Roma (RM)"; },
          {"Cliente: nella città manca il CAP di 5 cifre"}},
-        {"zero total", [](Invoice& i) { i.rows = {{"1", "", "Omaggio", "", "22"}}; },
+        {"zero total",
+         [](Invoice& i) {
+             i.rows = {{"1", "", "Omaggio", "", "22"}};
+         },
          {"Totale della fattura: deve essere maggiore di zero"}},
         {"line in use without description",
-         [](Invoice& i) { i.rows.push_back({"1", "X", "", "3", "10"}); },
+         [](Invoice& i) {
+             i.rows.push_back({"1", "X", "", "3", "10"});
+         },
          {"Riga 2: manca la descrizione"}},
         {"a rate written otherwise than in the table",
-         [](Invoice& i) { i.rows.push_back({"1", "", "Dado", "3", "22.0"}); },
+         [](Invoice& i) {
+             i.rows.push_back({"1", "", "Dado", "3", "22.0"});
+         },
          {"Riga 2: l'aliquota \"22.0\" non è scritta come nella tabella delle aliquote"}},
         {"a code of the list that is no code",
-         [](Invoice& i) { i.to = Recipient{"abc", ""}; },
+         [](Invoice& i) {
+             i.to = Recipient{"abc", ""};
+         },
          {"Cliente: il codice destinatario non è valido"}},
         {"everything at once",
          [](Invoice& i) {
@@ -335,8 +348,7 @@ TEST(EInvoiceDocument, MissingOrWrongDataIsListedAndNoFileIsWritten) {
          {"Impostazioni, Partita IVA: servono 11 cifre con la cifra di controllo giusta",
           "Impostazioni, Denominazione: manca", "Impostazioni, Indirizzo: manca",
           "Impostazioni, CAP: servono 5 cifre", "Impostazioni, Comune: manca",
-          "Numero della fattura: manca",
-          "Cliente: con il codice fiscale servono nome e cognome",
+          "Numero della fattura: manca", "Cliente: con il codice fiscale servono nome e cognome",
           "Cliente: manca l'indirizzo"}},
     };
     for (const Case& c : cases) {
@@ -378,15 +390,15 @@ TEST(EInvoiceFile, WrittenIntoFatturePANamedAfterTheSellerAndTheStorePosition) {
     const EInvoiceWriteResult failed = WriteEInvoiceFile(blocked.Folder(), input, i.seller);
     EXPECT_EQ(failed.outcome, EInvoiceWriteResult::Outcome::WriteFailed);
     const DialogRequest q = RegisterWithoutEInvoiceQuestion(failed);
-    EXPECT_EQ(q.message, blocked.Path("FatturePA/IT01234567897_00010.xml") +
-                             "\rErrore scrivendo il file.");
+    EXPECT_EQ(q.message,
+              blocked.Path("FatturePA/IT01234567897_00010.xml") + "\rErrore scrivendo il file.");
     EXPECT_EQ(q.heading, "Registrare senza fattura elettronica?");
 }
 
 TEST(EInvoiceFile, ProgressiveIsTheSequenceInBase36) {
     const std::pair<std::int32_t, const char*> cases[] = {
-        {1, "00001"}, {35, "0000Z"}, {36, "00010"}, {1295, "000ZZ"},
-        {60466175, "ZZZZZ"}, {60466176, "100000"}};
+        {1, "00001"},    {35, "0000Z"},       {36, "00010"},
+        {1295, "000ZZ"}, {60466175, "ZZZZZ"}, {60466176, "100000"}};
     for (const auto& [sequence, progressive] : cases)
         EXPECT_EQ(EInvoiceProgressive(sequence), progressive) << sequence;
 }

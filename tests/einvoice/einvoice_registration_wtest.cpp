@@ -111,8 +111,7 @@ TEST_F(EInvoiceRegistration, WritesAValidFileAndNamesItInTheStatus) {
               "Fattura elettronica: " + QString::fromStdString(FileOf(1)));
 
     // The answer is kept: the client's next invoice asks nothing.
-    EXPECT_EQ(m_state.RecipientList,
-              std::vector<std::string>{R"("12345678903","ABC1234","")"});
+    EXPECT_EQ(m_state.RecipientList, std::vector<std::string>{R"("12345678903","ABC1234","")"});
     EXPECT_TRUE(m_state.Unsaved.ClientsChanged);
     TypeInvoice();
     Register();
@@ -140,10 +139,11 @@ TEST_F(EInvoiceRegistration, MissingDataAsksWhetherToRegisterWithoutIt) {
     ASSERT_EQ(Headings(), (QStringList{kNotPrinted, kWithout}));
     EXPECT_EQ(m_calls[1].message, FromAnsi("Cliente: nella citt\xE0 manca il CAP di 5 cifre"));
     EXPECT_EQ(m_calls[1].buttons + m_calls[1].focusButton, "SNN");
-    // No: nothing changed, the invoice stays on screen and the answer is not kept.
+    // No file can be made, so the new client's delivery is not asked for.
+    EXPECT_TRUE(m_asked.isEmpty());
+    // No: nothing changed, the invoice stays on screen.
     EXPECT_EQ(m_state.Invoices.Count(), 0u);
     EXPECT_EQ(m_frm->edC_Cog->text(), "ROSSI");
-    EXPECT_TRUE(m_state.RecipientList.empty());
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path("FatturePA")));
 
     // Yes: registered as without the feature.
@@ -151,7 +151,7 @@ TEST_F(EInvoiceRegistration, MissingDataAsksWhetherToRegisterWithoutIt) {
     Register();
     EXPECT_EQ(m_state.Invoices.Count(), 1u);
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path("FatturePA")));
-    EXPECT_EQ(m_state.RecipientList.size(), 1u);
+    EXPECT_TRUE(m_state.RecipientList.empty());
 }
 
 TEST_F(EInvoiceRegistration, GivingUpTheDeliveryQuestionStopsTheRegistration) {

@@ -14,8 +14,7 @@
 TEST(Recipients, AClientIsKnownForeignAskedOrWithoutKey) {
     using Kind = RecipientLookup::Kind;
     const std::vector<std::string> lines = {
-        R"("12345678903","ABC1234","")",
-        R"("rssmra80a01h501u","0000000","mario@pec.it")",
+        R"("12345678903","ABC1234","")", R"("rssmra80a01h501u","0000000","mario@pec.it")",
         R"("01234567897","M5UXCR1")",  // damaged: its PEC is missing
     };
     struct Case {

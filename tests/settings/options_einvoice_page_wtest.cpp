@@ -107,8 +107,9 @@ TEST_F(EInvoicePage, OkNamesEveryWrongFieldOnceAndKeepsTheWindowOpen) {
 }
 
 TEST_F(EInvoicePage, AnnullaPutsThePageBackAndAHandWrittenCodeIsNamedOnOk) {
-    ASSERT_TRUE(WriteFileAtomically(m_state.Desk.DataFolder + "ZENFA.INI",
-                                    "[Fattura Elettronica]\r\nAttiva=0\r\nRegime Fiscale=RF03\r\n"));
+    ASSERT_TRUE(
+        WriteFileAtomically(m_state.Desk.DataFolder + "ZENFA.INI",
+                            "[Fattura Elettronica]\r\nAttiva=0\r\nRegime Fiscale=RF03\r\n"));
     TfrmOpz& w = Open();
     EXPECT_EQ(w.cmbFE_Reg->currentText(), "RF03");
     Type(w.edFE_Com, "Milano");

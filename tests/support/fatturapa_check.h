@@ -27,8 +27,8 @@ inline std::string SchemaErrors(const std::string& xmlPath) {
         ADD_FAILURE() << "the FatturaPA schema is missing: " << FatturaPASchemaPath();
         return "no schema";
     }
-    const std::string command = "xmllint --nonet --noout --schema '" + FatturaPASchemaPath() +
-                                "' '" + xmlPath + "' 2>&1";
+    const std::string command =
+        "xmllint --nonet --noout --schema '" + FatturaPASchemaPath() + "' '" + xmlPath + "' 2>&1";
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) {
         ADD_FAILURE() << "cannot run xmllint (Debian package libxml2-utils)";
@@ -39,7 +39,8 @@ inline std::string SchemaErrors(const std::string& xmlPath) {
     while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
     const int status = ::pclose(pipe);
     if (status == 0) return {};
-    if (output.find("not found") != std::string::npos && output.find("xmllint") != std::string::npos)
+    if (output.find("not found") != std::string::npos &&
+        output.find("xmllint") != std::string::npos)
         ADD_FAILURE() << "cannot run xmllint (Debian package libxml2-utils)";
     return output.empty() ? "xmllint failed" : output;
 }
@@ -66,7 +67,8 @@ inline void CheckTexts(const pugi::xml_node& node, std::vector<std::string>& fau
     for (const pugi::xml_node& child : node.children()) {
         if (child.type() == pugi::node_pcdata) {
             for (unsigned char c : std::string(child.value()))
-                if (c >= 0xC4) faults.push_back(std::string("text outside Latin-1: ") + child.value());
+                if (c >= 0xC4)
+                    faults.push_back(std::string("text outside Latin-1: ") + child.value());
         }
         CheckTexts(child, faults);
     }
@@ -130,8 +132,9 @@ inline std::vector<std::string> ArithmeticFaults(const std::string& xml) {
             faults.push_back("payment above the total");
 
     // The client is identified; an Italian VAT number has its check digit.
-    const pugi::xml_node client =
-        root.child("FatturaElettronicaHeader").child("CessionarioCommittente").child("DatiAnagrafici");
+    const pugi::xml_node client = root.child("FatturaElettronicaHeader")
+                                      .child("CessionarioCommittente")
+                                      .child("DatiAnagrafici");
     const pugi::xml_node vat = client.child("IdFiscaleIVA");
     if (!vat && !client.child("CodiceFiscale")) faults.push_back("client without identity");
     if (vat && std::string(vat.child_value("IdPaese")) == "IT" &&
