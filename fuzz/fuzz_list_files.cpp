@@ -1,7 +1,9 @@
-// ARTICOLI.TXT and CLIENTI.TXT: any bytes split into lines and fields, load and save.
+// ARTICOLI.TXT, CLIENTI.TXT and DESTINATARI.TXT: any bytes split into lines and fields, load,
+// look up and save.
 #include <cstdlib>
 
 #include "desk/program_state.h"
+#include "einvoice/recipients.h"
 #include "fuzz/fuzz_support.h"
 #include "masterdata/list_files.h"
 #include "masterdata/quoted_fields.h"
@@ -20,10 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     PutFuzzFile("ARTICOLI.TXT", data, size);
     PutFuzzFile("CLIENTI.TXT", data, size);
+    PutFuzzFile("DESTINATARI.TXT", data, size);
     ProgramState state;
     state.Desk.DataFolder = FuzzFolder();
     LoadArticleList(state);
     LoadClientList(state);
+    LoadRecipientList(state);
+    for (const char* client : {"12345678903", "RSSMRA80A01H501U"})
+        LookUpRecipient(state.RecipientList, client);
+    SaveRecipientList(state);
     SaveArticleList(state, false);
     SaveClientList(state, true);
     return 0;

@@ -12,3 +12,5 @@ inline constexpr const char* kClientsFileName = "CLIENTI.TXT";
 inline constexpr const char* kVatRatesFileName = "ALIQUOTE.TXT";
 inline constexpr const char* kInvoiceStoreFileName = "fatture.dat";
 inline constexpr const char* kSettingsFileName = "ZENFA.INI";
+inline constexpr const char* kRecipientsFileName = "DESTINATARI.TXT";
+inline constexpr const char* kEInvoiceFolderName = "FatturePA";

@@ -12,6 +12,7 @@
 #include "desk/invoice_model.h"
 #include "desk/lookups.h"
 #include "desk/registration.h"
+#include "einvoice/recipients.h"
 #include "print/invoice_layout.h"
 
 class QLabel;
@@ -220,6 +221,16 @@ class TfrmIva : public QWidget {
     // Today's date for numbering and new list lines; the system date unless a test sets it.
     std::function<CivilDate()> Today;
     CivilDate TodayDate() const;
+
+    // ---- electronic invoice (Iva_Main_einvoice.cpp)
+    // Asks where a new client's electronic invoices go; nothing when the user gives up. The
+    // small window TfrmDst unless a test answers in its place.
+    std::function<std::optional<Recipient>(const QString& client)> AskRecipient;
+    // Registration's step before the invoice is stored, when the feature is on: writes the
+    // electronic invoice (fileName then names it), or asks whether to register without one.
+    // False: the registration stops and nothing has changed.
+    bool WriteElectronicInvoice(const InvoiceFields& fields, QString& fileName);
+    // ---- end electronic invoice
 
     // ---- printing (Iva_Main_print.cpp)
     void bbStampaClick();

@@ -12,6 +12,7 @@
 #include "desk/program_state.h"
 #include "desk/registration.h"
 #include "dialogs/dialoghi.h"
+#include "einvoice/einvoice_file.h"
 #include "masterdata/Iva_Art.h"
 #include "masterdata/Iva_Cli.h"
 #include "summary/Iva_Con.h"
@@ -63,6 +64,8 @@ void TfrmIva::bbRegClick() {
         if (check.focus == RegistrationCheck::Focus::Date) meData->setFocus();
         return;
     }
+    QString eInvoiceFile;
+    if (!WriteElectronicInvoice(fields, eInvoiceFile)) return;
 
     const HourglassCursor wait;
     const InvoiceRecord record =
@@ -77,6 +80,8 @@ void TfrmIva::bbRegClick() {
     if (TfrmCon* con = m_state.Windows.Con) con->AddInvoiceToFilters(record);
     ClearInvoice();
     SetNextInvoiceNumber();
+    if (!eInvoiceFile.isEmpty())
+        hdrSts->SetSectionText(1, QString::fromLatin1(kEInvoiceStatusPrefix) + eInvoiceFile);
 }
 
 std::optional<Answer> TfrmIva::AskAddNewItems() {

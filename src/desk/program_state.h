@@ -32,6 +32,7 @@ struct UnreadFiles {
     bool Invoices = false;
     bool Articles = false;
     bool Clients = false;
+    bool Recipients = false;  // DESTINATARI.TXT, saved with the clients
 };
 
 // The other windows, so that the invoice window's command column can open them. Set by the
@@ -72,6 +73,7 @@ struct ProgramState {
     std::vector<std::string> NewClientLines;
     std::vector<std::string> ArticleList;      // lines of ARTICOLI.TXT
     std::vector<std::string> ClientList;       // lines of CLIENTI.TXT
+    std::vector<std::string> RecipientList;    // lines of DESTINATARI.TXT, saved with the clients
     ::Settings Settings;                       // edited by the options window
     ::Settings SettingsAsRead;                 // as ZENFA.INI gave it, for the exit window
     InvoiceStore Invoices;                     // the registered invoices, fatture.dat

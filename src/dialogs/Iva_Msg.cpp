@@ -316,6 +316,10 @@ bool TfrmMsg::SaveStep(const ExitChoices& c, bool interactive) {
     if (c.SaveClients &&
         MayReplaceUnread(m_state.Unread.Clients, folder + kClientsFileName, interactive))
         report(SaveClientList(m_state, c.KeepMarkedClients), kClientsFileName);
+    // The clients' delivery codes go with the clients.
+    if (c.SaveClients &&
+        MayReplaceUnread(m_state.Unread.Recipients, folder + kRecipientsFileName, interactive))
+        report(SaveRecipientList(m_state), kRecipientsFileName);
     if (c.SaveArticles &&
         MayReplaceUnread(m_state.Unread.Articles, folder + kArticlesFileName, interactive))
         report(SaveArticleList(m_state, c.KeepMarkedArticles), kArticlesFileName);
@@ -343,6 +347,7 @@ void TfrmMsg::RereadStep() {
     }
     if (c.RereadClients) {
         ShowListMessages(LoadClientList(m_state));
+        ShowListMessages(LoadRecipientList(m_state));
         if (m_state.Refresh.ClientListReread) m_state.Refresh.ClientListReread();
     }
 }

@@ -46,6 +46,10 @@ TfrmCli::TfrmCli(ProgramState& state, QWidget* parent)
     for (const ListFileMessage& m : LoadClientList(m_state))
         ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading), FromAnsi(m.Message),
                    "");
+    // The clients' electronic-invoice addresses come and go with the clients.
+    for (const ListFileMessage& m : LoadRecipientList(m_state))
+        ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading), FromAnsi(m.Message),
+                   "");
     FillClientGrid();
     BuildAddressBookPanel();
 }

@@ -18,6 +18,7 @@ struct ListFile {
 
 constexpr ListFile kArticles{kArticlesFileName, kArticlesCaption, kArticleHigh};
 constexpr ListFile kClients{kClientsFileName, kClientsCaption, kClientHigh};
+constexpr ListFile kRecipients{kRecipientsFileName, kClientsCaption, 2};
 
 std::vector<ListFileMessage> LoadList(const std::string& folder, const ListFile& file,
                                       std::vector<std::string>& list, bool& changed,
@@ -128,4 +129,21 @@ std::vector<ListFileMessage> SaveArticleList(ProgramState& state, bool keepMarke
 std::vector<ListFileMessage> SaveClientList(ProgramState& state, bool keepMarked) {
     return SaveList(state.Desk.DataFolder, kClients, state.ClientList, keepMarked,
                     state.Unsaved.ClientsChanged, state.Unread.Clients);
+}
+
+std::vector<ListFileMessage> LoadRecipientList(ProgramState& state) {
+    bool changed = false;  // the clients' flag tells whether this list needs saving
+    return LoadList(state.Desk.DataFolder, kRecipients, state.RecipientList, changed,
+                    state.Unread.Recipients);
+}
+
+std::vector<ListFileMessage> SaveRecipientList(ProgramState& state) {
+    const std::string fileName = state.Desk.DataFolder + kRecipients.name;
+    if (state.RecipientList.empty() && !FileExists(fileName)) return {};
+    bool changed = true;
+    std::vector<ListFileMessage> messages =
+        SaveList(state.Desk.DataFolder, kRecipients, state.RecipientList, true, changed,
+                 state.Unread.Recipients);
+    if (changed) state.Unsaved.ClientsChanged = true;
+    return messages;
 }

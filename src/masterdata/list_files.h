@@ -35,6 +35,13 @@ std::vector<ListFileMessage> LoadClientList(ProgramState& state);
 std::vector<ListFileMessage> SaveArticleList(ProgramState& state, bool keepMarked);
 std::vector<ListFileMessage> SaveClientList(ProgramState& state, bool keepMarked);
 
+// DESTINATARI.TXT, the clients' electronic-invoice addresses, read and saved with the clients.
+// Its lines carry no deletion mark. A missing file is an empty list; the file is written only
+// when the list holds lines or the file exists already. A failed save leaves the clients
+// marked changed, so that the exit window offers them again.
+std::vector<ListFileMessage> LoadRecipientList(ProgramState& state);
+std::vector<ListFileMessage> SaveRecipientList(ProgramState& state);
+
 // The filter of a save, on its own: the lines that stay.
 std::vector<std::string> KeepListLines(const std::vector<std::string>& lines, int high,
                                        bool keepMarked);

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFile>
@@ -43,6 +44,7 @@
 #include "desk/program_state.h"
 #include "desk/qt_hints.h"
 #include "dialogs/dialoghi.h"
+#include "einvoice/einvoice_codes.h"
 #include "masterdata/vat_rates.h"
 #include "print/qt_image_device.h"
 #include "print/qt_printer_device.h"
@@ -55,6 +57,7 @@ namespace {
 constexpr int kPreviewWidth = 302;
 constexpr int kPreviewHeight = 76;
 const QString kCaption = QStringLiteral("Zenfa: Impostazioni");
+constexpr int kEInvoiceTab = 4;
 
 QString Utf8(const char* text) {
     return QString::fromUtf8(text);
@@ -154,9 +157,10 @@ TfrmOpz::TfrmOpz(ProgramState& state, QWidget* parent)
     setWindowTitle(kCaption);
 
     tabOpz = new QTabBar(this);
-    for (const char* tab : {"Logo", "Società", "Fattura", "Stampa"}) tabOpz->addTab(Utf8(tab));
+    for (const char* tab : {"Logo", "Società", "Fattura", "Stampa", "Fattura elettronica"})
+        tabOpz->addTab(Utf8(tab));
     nbkOpz = new QStackedWidget(this);
-    QWidget* pages[4];
+    QWidget* pages[5];
     for (QWidget*& p : pages) {
         p = new QWidget(nbkOpz);
         nbkOpz->addWidget(p);
@@ -165,6 +169,7 @@ TfrmOpz::TfrmOpz(ProgramState& state, QWidget* parent)
     BuildSocietaPage(pages[1]);
     BuildFatturaPage(pages[2]);
     BuildStampaPage(pages[3]);
+    BuildEInvoicePage(pages[4]);
 
     bbOk = new QPushButton(QStringLiteral("OK"), this);
     bbOk->setDefault(true);
@@ -202,6 +207,7 @@ TfrmOpz::TfrmOpz(ProgramState& state, QWidget* parent)
     ShowVatRates(m_rateGrid, m_state.VatRateTable);
     m_rateModel->Refresh();
     LoadStampaPage();
+    LoadEInvoicePage();
     SetHints();
     m_invoiceLogo = LogoPicture();
 }
@@ -405,6 +411,103 @@ void TfrmOpz::BuildStampaPage(QWidget* page) {
     g->setColumnStretch(2, 1);
 }
 
+namespace {
+
+QLineEdit* EInvoiceEdit(QWidget* page, int maxLength) {
+    auto* ed = new QLineEdit(page);
+    ed->setMaxLength(maxLength);
+    return ed;
+}
+
+// A drop-down of a code list: "RF01 Ordinario", the code itself as the item's data.
+QComboBox* CodeList(QWidget* page, const std::vector<EInvoiceCode>& codes) {
+    auto* combo = new QComboBox(page);
+    for (const EInvoiceCode& c : codes)
+        combo->addItem(FromAnsi(std::string(c.Code) + " " + c.Name), QString::fromLatin1(c.Code));
+    // The long names would make the window as wide as the longest of them.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(28);
+    return combo;
+}
+
+void SelectCode(QComboBox* combo, const std::string& code) {
+    const QString wanted = FromAnsi(code);
+    int at = combo->findData(wanted);
+    // A code the list does not know (a file edited by hand) stays, and OK names it.
+    if (at < 0) {
+        combo->addItem(wanted, wanted);
+        at = combo->count() - 1;
+    }
+    combo->setCurrentIndex(at);
+}
+
+std::string SelectedCode(const QComboBox* combo) {
+    return ToAnsi(combo->currentData().toString());
+}
+
+}  // namespace
+
+void TfrmOpz::BuildEInvoicePage(QWidget* page) {
+    cbFE_Att = new QCheckBox(QStringLiteral("Crea la fattura elettronica alla registrazione"), page);
+    edFE_Piv = EInvoiceEdit(page, 11);
+    edFE_Cfi = EInvoiceEdit(page, 16);
+    edFE_Den = EInvoiceEdit(page, 80);
+    cmbFE_Reg = CodeList(page, RegimeFiscaleCodes());
+    edFE_Ind = EInvoiceEdit(page, 60);
+    edFE_Cap = EInvoiceEdit(page, 5);
+    edFE_Com = EInvoiceEdit(page, 60);
+    edFE_Pro = EInvoiceEdit(page, 2);
+    edFE_Naz = EInvoiceEdit(page, 2);
+    cmbFE_Nat = CodeList(page, NaturaCodes());
+    edFE_Rif = EInvoiceEdit(page, 100);
+    cmbFE_Pag = CodeList(page, ModalitaPagamentoCodes());
+    edFE_Iba = EInvoiceEdit(page, 42);  // room for the blanks of a typed IBAN
+    for (QLineEdit* shortField : {edFE_Cap, edFE_Pro, edFE_Naz})
+        shortField->setFixedWidth(shortField == edFE_Cap ? 56 : 32);
+
+    // Short fields share a row, so the page is no taller than the window's other pages.
+    cmbFE_Pag->setMinimumContentsLength(16);
+    auto* g = new QGridLayout(page);
+    const auto label = [page](const char* text, QWidget* field) {
+        auto* l = new QLabel(Utf8(text), page);
+        l->setBuddy(field);
+        return l;
+    };
+    const auto row = [g](int at, std::initializer_list<QWidget*> widgets) {
+        auto* line = new QHBoxLayout;
+        for (QWidget* w : widgets) line->addWidget(w);
+        line->addStretch();
+        g->addLayout(line, at, 1);
+    };
+    g->addWidget(cbFE_Att, 0, 0, 1, 2);
+    g->addWidget(label("Partita IVA", edFE_Piv), 1, 0);
+    row(1, {edFE_Piv, label("Codice fiscale", edFE_Cfi), edFE_Cfi});
+    g->addWidget(label("Denominazione", edFE_Den), 2, 0);
+    g->addWidget(edFE_Den, 2, 1);
+    g->addWidget(label("Regime fiscale", cmbFE_Reg), 3, 0);
+    g->addWidget(cmbFE_Reg, 3, 1);
+    g->addWidget(label("Indirizzo", edFE_Ind), 4, 0);
+    g->addWidget(edFE_Ind, 4, 1);
+    g->addWidget(label("CAP", edFE_Cap), 5, 0);
+    row(5, {edFE_Cap, label("Comune", edFE_Com), edFE_Com, label("Provincia", edFE_Pro), edFE_Pro,
+            label("Nazione", edFE_Naz), edFE_Naz});
+    g->addWidget(label("Natura (aliquota 0)", cmbFE_Nat), 6, 0);
+    g->addWidget(cmbFE_Nat, 6, 1);
+    g->addWidget(label("Riferimento normativo", edFE_Rif), 7, 0);
+    g->addWidget(edFE_Rif, 7, 1);
+    g->addWidget(label("Pagamento", cmbFE_Pag), 8, 0);
+    row(8, {cmbFE_Pag, label("IBAN", edFE_Iba), edFE_Iba});
+    // Codes are read whole, not scrolled.
+    const auto fitCharacters = [](QLineEdit* ed, const char* sample) {
+        ed->setMinimumWidth(ed->fontMetrics().horizontalAdvance(QString::fromLatin1(sample)) + 12);
+    };
+    fitCharacters(edFE_Piv, "00000000000");
+    fitCharacters(edFE_Cfi, "RSSMRA80A01H501U");
+    fitCharacters(edFE_Iba, "IT60X0542811101000000123456");
+    g->setRowStretch(9, 1);
+    g->setColumnStretch(1, 1);
+}
+
 void TfrmOpz::SetHints() {
     sbImgPath->setToolTip(HintText("Apri immagine da usare come logo"));
     sbF_R1->setToolTip(HintText("Font prima riga di testo del logo"));
@@ -416,6 +519,20 @@ void TfrmOpz::SetHints() {
     cbVis->setToolTip(HintText("Visualizza il cambiavalute"));
     sgAli->setToolTip(HintText("Digita i valori;\rTrascina le righe per ordinarle"));
     pnlEvid->setToolTip(HintText("Se smarcate, stampi anche i rettangoli del colore specificato"));
+    cbFE_Att->setToolTip(HintText("Registrando una fattura\rne scrive il file XML in FatturePA"));
+    edFE_Piv->setToolTip(HintText("Partita IVA di chi emette la fattura:\r11 cifre"));
+    edFE_Cfi->setToolTip(HintText("Codice fiscale, se diverso dalla partita IVA:\r11 cifre o 16 caratteri"));
+    edFE_Den->setToolTip(HintText("Ragione sociale di chi emette la fattura"));
+    cmbFE_Reg->setToolTip(HintText("Regime fiscale di chi emette la fattura"));
+    edFE_Ind->setToolTip(HintText("Indirizzo della sede"));
+    edFE_Cap->setToolTip(HintText("CAP della sede:\r5 cifre"));
+    edFE_Com->setToolTip(HintText("Comune della sede"));
+    edFE_Pro->setToolTip(HintText("Sigla della provincia:\r2 lettere"));
+    edFE_Naz->setToolTip(HintText("Sigla della nazione:\r2 lettere, IT per l'Italia"));
+    cmbFE_Nat->setToolTip(HintText("Natura delle righe ad aliquota 0"));
+    edFE_Rif->setToolTip(HintText("Norma per le righe ad aliquota 0,\rstampata nel riepilogo IVA"));
+    cmbFE_Pag->setToolTip(HintText("Modalità di pagamento"));
+    edFE_Iba->setToolTip(HintText("IBAN del conto su cui ricevere i pagamenti"));
 }
 
 void TfrmOpz::SetupDefaultChoosers() {
@@ -528,6 +645,18 @@ void TfrmOpz::ConnectEvents() {
     connect(sbC_Tot, &QToolButton::clicked, this,
             [this] { PickColour(m_colourTotali, kPageStampa, false); });
     connect(sbImp, &QPushButton::clicked, this, [this] { SetUpPrinter(); });
+
+    // Fattura elettronica page.
+    connect(cbFE_Att, &QCheckBox::clicked, this, [this] { MarkChanged(kPageFatturaElettronica); });
+    for (QLineEdit* ed : {edFE_Piv, edFE_Cfi, edFE_Den, edFE_Ind, edFE_Cap, edFE_Com, edFE_Pro,
+                          edFE_Naz, edFE_Rif, edFE_Iba})
+        connect(ed, &QLineEdit::textChanged, this, [this] {
+            if (!m_loading) MarkChanged(kPageFatturaElettronica);
+        });
+    for (QComboBox* combo : {cmbFE_Reg, cmbFE_Nat, cmbFE_Pag})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] {
+            if (!m_loading) MarkChanged(kPageFatturaElettronica);
+        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -593,6 +722,54 @@ void TfrmOpz::LoadStampaPage() {
     m_colourFattura = ColorFromRef(s.ColoreFattura);
     cbE_Tot->setChecked(s.ColoraTotali);
     m_colourTotali = ColorFromRef(s.ColoreTotali);
+}
+
+void TfrmOpz::LoadEInvoicePage() {
+    const FatturaElettronicaSettings& f = m_state.Settings.FatturaElettronica;
+    m_loading = true;
+    cbFE_Att->setChecked(f.Attiva);
+    const std::pair<QLineEdit*, const std::string*> texts[] = {
+        {edFE_Piv, &f.PartitaIva}, {edFE_Cfi, &f.CodiceFiscale}, {edFE_Den, &f.Denominazione},
+        {edFE_Ind, &f.Indirizzo},  {edFE_Cap, &f.CAP},           {edFE_Com, &f.Comune},
+        {edFE_Pro, &f.Provincia},  {edFE_Naz, &f.Nazione},       {edFE_Rif, &f.RiferimentoNormativo},
+        {edFE_Iba, &f.IBAN}};
+    for (const auto& [edit, text] : texts) edit->setText(FromAnsi(*text));
+    SelectCode(cmbFE_Reg, f.RegimeFiscale);
+    SelectCode(cmbFE_Nat, f.Natura);
+    SelectCode(cmbFE_Pag, f.ModalitaPagamento);
+    m_loading = false;
+}
+
+FatturaElettronicaSettings TfrmOpz::EInvoicePageValues() const {
+    FatturaElettronicaSettings f;
+    f.Attiva = cbFE_Att->isChecked();
+    f.PartitaIva = ToAnsi(edFE_Piv->text());
+    f.CodiceFiscale = ToAnsi(edFE_Cfi->text());
+    f.Denominazione = ToAnsi(edFE_Den->text());
+    f.RegimeFiscale = SelectedCode(cmbFE_Reg);
+    f.Indirizzo = ToAnsi(edFE_Ind->text());
+    f.CAP = ToAnsi(edFE_Cap->text());
+    f.Comune = ToAnsi(edFE_Com->text());
+    f.Provincia = ToAnsi(edFE_Pro->text());
+    f.Nazione = ToAnsi(edFE_Naz->text());
+    f.Natura = SelectedCode(cmbFE_Nat);
+    f.RiferimentoNormativo = ToAnsi(edFE_Rif->text());
+    f.ModalitaPagamento = SelectedCode(cmbFE_Pag);
+    f.IBAN = ToAnsi(edFE_Iba->text());
+    return TidiedEInvoiceSettings(f);
+}
+
+bool TfrmOpz::EInvoicePageIsRight() {
+    const FatturaElettronicaSettings f = EInvoicePageValues();
+    const std::vector<std::string> problems = EInvoiceSettingsProblems(f, f.Attiva);
+    if (problems.empty()) return true;
+    std::string message;
+    for (const std::string& p : problems) message += (message.empty() ? "" : "\r") + p;
+    tabOpz->setCurrentIndex(kEInvoiceTab);
+    ShowDialog(kCaption, QStringLiteral("!"), QStringLiteral("O"), QStringLiteral("O"),
+               QStringLiteral("Errore nei dati della fattura elettronica"), FromAnsi(message),
+               QString());
+    return false;
 }
 
 void TfrmOpz::StoreSocietaPage() {
@@ -699,6 +876,8 @@ void TfrmOpz::MarkChanged(PageFlag page) {
 }
 
 void TfrmOpz::bbOkClick() {
+    // Checked before anything is stored, so a refused OK changes nothing.
+    if (PageChanged[kPageFatturaElettronica] && !EInvoicePageIsRight()) return;
     if (PageChanged[kPageSocieta]) {
         ChangedAreas |= kAreaHeading;
         StoreSocietaPage();
@@ -721,6 +900,11 @@ void TfrmOpz::bbOkClick() {
         ChangedAreas |= kAreaPrint;
         StoreStampaPage();
     }
+    if (PageChanged[kPageFatturaElettronica]) {
+        ChangedAreas |= kAreaEInvoice;
+        m_state.Settings.FatturaElettronica = EInvoicePageValues();
+        LoadEInvoicePage();  // shows the values as stored: capitals, no blanks
+    }
     m_lastPage = tabOpz->currentIndex();
     QDialog::done(QDialog::Accepted);
 }
@@ -738,6 +922,7 @@ void TfrmOpz::bbAnnClick() {
     }
     if (PageChanged[kPageSocieta]) LoadSocietaPage();
     if (PageChanged[kPageStampa]) LoadStampaPage();
+    if (PageChanged[kPageFatturaElettronica]) LoadEInvoicePage();
     m_lastPage = tabOpz->currentIndex();
     QDialog::done(QDialog::Rejected);
 }

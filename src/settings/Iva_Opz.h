@@ -16,6 +16,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QColorDialog;
+class QComboBox;
 class QFileDialog;
 class QFontDialog;
 class QFrame;
@@ -39,7 +40,8 @@ enum PageFlag {
     kPageLogo = 1,
     kPageFattura = 2,
     kPageAliquote = 3,
-    kPageStampa = 4
+    kPageStampa = 4,
+    kPageFatturaElettronica = 5
 };
 
 // What the invoice window must refresh after OK, added up.
@@ -47,6 +49,7 @@ inline constexpr int kAreaHeading = 1;
 inline constexpr int kAreaLogo = 2;
 inline constexpr int kAreaInvoice = 4;
 inline constexpr int kAreaPrint = 8;
+inline constexpr int kAreaEInvoice = 16;  // nothing on the invoice window shows it
 
 // The options window: logo, firm heading, numbering and currency, VAT rates, print options.
 // It edits ProgramState::Settings and the VAT rate table; nothing is written to disk here.
@@ -59,7 +62,7 @@ class TfrmOpz : public QDialog {
 
     // Set to 0 by the invoice window before it shows the window; read after OK.
     int ChangedAreas = 0;
-    std::array<bool, 5> PageChanged{};
+    std::array<bool, 6> PageChanged{};
 
     // The logo as the preview shows it; the invoice window takes a copy.
     QPixmap LogoPicture() const;
@@ -135,6 +138,22 @@ class TfrmOpz : public QDialog {
     QToolButton* sbC_Tot = nullptr;
     QPushButton* sbImp = nullptr;
 
+    // Page "Fattura elettronica": the seller's data of the electronic invoice.
+    QCheckBox* cbFE_Att = nullptr;
+    QLineEdit* edFE_Piv = nullptr;
+    QLineEdit* edFE_Cfi = nullptr;
+    QLineEdit* edFE_Den = nullptr;
+    QComboBox* cmbFE_Reg = nullptr;
+    QLineEdit* edFE_Ind = nullptr;
+    QLineEdit* edFE_Cap = nullptr;
+    QLineEdit* edFE_Com = nullptr;
+    QLineEdit* edFE_Pro = nullptr;
+    QLineEdit* edFE_Naz = nullptr;
+    QComboBox* cmbFE_Nat = nullptr;
+    QLineEdit* edFE_Rif = nullptr;
+    QComboBox* cmbFE_Pag = nullptr;
+    QLineEdit* edFE_Iba = nullptr;
+
     // The working values behind the controls.
     int WorkingNumbering() const { return m_numbering; }
     int LineCode(int line) const { return line == 1 ? m_codeR1 : m_codeR2; }
@@ -159,6 +178,7 @@ class TfrmOpz : public QDialog {
     void BuildSocietaPage(QWidget* page);
     void BuildFatturaPage(QWidget* page);
     void BuildStampaPage(QWidget* page);
+    void BuildEInvoicePage(QWidget* page);
     void BuildRateGrid(QWidget* page);
     void ConnectEvents();
     void SetHints();
@@ -168,6 +188,9 @@ class TfrmOpz : public QDialog {
     void LoadLogoPage();
     void LoadFatturaPage();
     void LoadStampaPage();
+    void LoadEInvoicePage();
+    FatturaElettronicaSettings EInvoicePageValues() const;
+    bool EInvoicePageIsRight();  // false after the message naming every wrong field
     void StoreSocietaPage();
     void StoreLogoPage();
     void StoreFatturaPage();

@@ -18,6 +18,7 @@ class IniFile {
     // The value of the first matching key of the first matching section, trimmed of blanks
     // and of one pair of enclosing quotes; nullopt when the section or key is not there.
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+    bool HasSection(std::string_view section) const { return FindSection(section).has_value(); }
 
     // Replaces the key's value where it stands; a new key goes after the last key of its
     // section, a new section at the end of the file. Line breaks in the value are dropped:

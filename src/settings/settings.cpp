@@ -28,7 +28,8 @@ bool SettingsNeedSaving(const Settings& now, const Settings& asRead) {
            now.LogoTestoR1 != asRead.LogoTestoR1 || now.LogoTestoR2 != asRead.LogoTestoR2 ||
            now.LogoSFondo != asRead.LogoSFondo || now.LogoImmagine != asRead.LogoImmagine ||
            !SameStoredHeadingFont(now.FontSocieta, asRead.FontSocieta) ||
-           now.LogoR1 != asRead.LogoR1 || now.LogoR2 != asRead.LogoR2;
+           now.LogoR1 != asRead.LogoR1 || now.LogoR2 != asRead.LogoR2 ||
+           now.FatturaElettronica != asRead.FatturaElettronica;
 }
 
 FontStyles StylesFromBits(int stile) {

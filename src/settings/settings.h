@@ -37,6 +37,27 @@ inline const std::array<std::string, 5> kDefaultTestoSocieta = {
     "Ragione sociale", "Indirizzo", "CAP Comune (Provincia)", "Partita IVA 00000000000", ""};
 inline constexpr const char* kDefaultLogoTestoR2 = "Fatturazione";
 
+// The seller's data an electronic invoice needs, and whether one is made at registration.
+// Codes are the format's own (RF01, N2.2, MP05); texts are Windows-1252 like every setting.
+struct FatturaElettronicaSettings {
+    bool Attiva = false;
+    std::string PartitaIva;
+    std::string CodiceFiscale;
+    std::string Denominazione;
+    std::string RegimeFiscale = "RF01";
+    std::string Indirizzo;
+    std::string CAP;
+    std::string Comune;
+    std::string Provincia;
+    std::string Nazione = "IT";
+    std::string Natura = "N2.2";  // for the lines at rate 0
+    std::string RiferimentoNormativo = "Operazione non soggetta";
+    std::string ModalitaPagamento = "MP05";
+    std::string IBAN;
+
+    bool operator==(const FatturaElettronicaSettings&) const = default;
+};
+
 struct Settings {
     bool Messaggi = true;
     bool Valuta = true;  // true = Lire, false = Euro
@@ -59,6 +80,7 @@ struct Settings {
     FontSetting FontSocieta{kDefaultFontName, 0, 8, kBlack, kWhite, 1, true};
     FontSetting LogoR1{kDefaultFontName, kStyleBold, 24, kBlack, kWhite, 8, true};
     FontSetting LogoR2{kDefaultFontName, kStyleBold, 12, kBlack, kWhite, 2, true};
+    FatturaElettronicaSettings FatturaElettronica;
 };
 
 // Settings with every default of a new installation, the heading font named fontName (the face

@@ -91,6 +91,29 @@ std::vector<BoundKey> BindKeys(Settings& s) {
     return k;
 }
 
+constexpr const char* kFatturaElettronica = "Fattura Elettronica";
+
+// The electronic invoice's section, after the forty keys and kept apart from them: it is
+// written only once the user has set it, so that an installation that never used it keeps
+// the file it always had.
+std::vector<BoundKey> BindEInvoiceKeys(FatturaElettronicaSettings& f) {
+    const char* s = kFatturaElettronica;
+    return {{s, "Attiva", Flag{&f.Attiva}},
+            {s, "Partita IVA", Text{&f.PartitaIva}},
+            {s, "Codice Fiscale", Text{&f.CodiceFiscale}},
+            {s, "Denominazione", Text{&f.Denominazione}},
+            {s, "Regime Fiscale", Text{&f.RegimeFiscale}},
+            {s, "Indirizzo", Text{&f.Indirizzo}},
+            {s, "CAP", Text{&f.CAP}},
+            {s, "Comune", Text{&f.Comune}},
+            {s, "Provincia", Text{&f.Provincia}},
+            {s, "Nazione", Text{&f.Nazione}},
+            {s, "Natura", Text{&f.Natura}},
+            {s, "Riferimento Normativo", Text{&f.RiferimentoNormativo}},
+            {s, "Modalita Pagamento", Text{&f.ModalitaPagamento}},
+            {s, "IBAN", Text{&f.IBAN}}};
+}
+
 template <class T>
 void ReadRanged(const std::optional<std::string>& text, T* field) {
     if (!text) return;
@@ -182,6 +205,8 @@ Settings SettingsFromIni(std::string_view bytes, const std::string& fontName) {
     const IniFile ini = IniFile::Parse(bytes);
     Settings s = DefaultSettings(fontName);
     for (const BoundKey& b : BindKeys(s)) ReadField(ini.Value(b.Section, b.Key), b.Value);
+    for (const BoundKey& b : BindEInvoiceKeys(s.FatturaElettronica))
+        ReadField(ini.Value(b.Section, b.Key), b.Value);
     s.AliquoteCambiate = false;
     return s;
 }
@@ -199,6 +224,11 @@ Settings ReadSettings(const std::string& dataFolder, const std::string& fontName
 void StoreSettingsInIni(const Settings& settings, IniFile& ini) {
     Settings copy = settings;
     for (const BoundKey& b : BindKeys(copy)) ini.SetValue(b.Section, b.Key, FieldText(b.Value));
+    if (ini.HasSection(kFatturaElettronica) ||
+        copy.FatturaElettronica != FatturaElettronicaSettings{}) {
+        for (const BoundKey& b : BindEInvoiceKeys(copy.FatturaElettronica))
+            ini.SetValue(b.Section, b.Key, FieldText(b.Value));
+    }
 }
 
 SettingsWriteResult WriteSettings(const std::string& dataFolder, const Settings& settings) {

@@ -8,9 +8,10 @@
 
 #include "settings/settings.h"
 
-// ZENFA.INI in the data folder: 40 keys in seven sections, always written in the same order.
+// ZENFA.INI in the data folder: 40 keys in seven sections, always written in the same order,
+// then the section "Fattura Elettronica" once the user has set it (or the file holds it).
 
-// One key of the file, in the order it is read and written.
+// One key of the forty, in the order it is read and written.
 struct SettingsKey {
     const char* Section;  // Windows-1252, as the file holds it
     const char* Key;

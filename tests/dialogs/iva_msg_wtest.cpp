@@ -135,6 +135,28 @@ TEST_F(IvaMsgTest, SavesClientsBeforeArticlesDroppingMarked) {
     EXPECT_FALSE(m_state.Unsaved.ArticlesChanged);
 }
 
+TEST_F(IvaMsgTest, ClientsCarryTheirDeliveryCodesAndSellerDataTicksSettings) {
+    const std::string line = R"("12345678903","ABC1234","")";
+    m_state.RecipientList = {line};
+    m_state.Unsaved.ClientsChanged = true;
+    m_state.Settings.FatturaElettronica.PartitaIva = "01234567897";
+    ShowExit();
+    EXPECT_TRUE(m_frm->cbS_I->isChecked());
+    EXPECT_TRUE(m_frm->cbS_C->isChecked());
+    m_frm->cbR_C->click();
+    m_frm->bbSalva->click();
+    EXPECT_EQ(Read("DESTINATARI.TXT"), line + "\r\n");
+    EXPECT_NE(Read("ZENFA.INI").find("[Fattura Elettronica]"), std::string::npos);
+
+    // Read again with the clients: the file's lines, not what memory held.
+    ASSERT_TRUE(WriteFileAtomically(m_dir.Path("DESTINATARI.TXT"), "\"00743110157\",\"X\",\"\"\r\n"));
+    m_state.RecipientList.clear();
+    ShowExit();
+    m_frm->cbR_C->click();
+    m_frm->bbSalva->click();
+    EXPECT_EQ(m_state.RecipientList, std::vector<std::string>{R"("00743110157","X","")"});
+}
+
 TEST_F(IvaMsgTest, InformationShowsTheCountsAndTheFiguresOfEachShowing) {
     for (int i = 0; i < 12; ++i) m_state.Invoices.Append(InvoiceRecord{});
     m_state.ArticleList.assign(40, "x");

@@ -230,6 +230,7 @@ TEST(SettingsChanges, OnlyStoredFieldsOtherThanEditDataAskForASave) {
         {"heading Allinea", [](Settings& s) { s.FontSocieta.Allinea = 2; }, true},
         {"logo line Trasparente", [](Settings& s) { s.LogoR2.Trasparente = false; }, true},
         {"ColoreTotali", [](Settings& s) { s.ColoreTotali = 1; }, true},
+        {"electronic invoice IBAN", [](Settings& s) { s.FatturaElettronica.IBAN = "x"; }, true},
     };
     for (const Case& c : cases) {
         Settings now = base;
@@ -281,4 +282,42 @@ TEST(IniFileReading, LooksUpLikeTheWindowsProfileReader) {
     EXPECT_EQ(ini.Value("S", "noequals"), std::nullopt);
     EXPECT_EQ(ini.Value("Unclosed", "u"), "1");
     EXPECT_EQ(ini.Value("Missing", "k1"), std::nullopt);
+}
+
+TEST_F(SettingsFolder, ElectronicInvoiceSectionFollowsTheFortyKeysOnceSet) {
+    Settings s = DefaultSettings();
+    s.FatturaElettronica.Attiva = true;
+    s.FatturaElettronica.PartitaIva = "01234567897";
+    s.FatturaElettronica.RiferimentoNormativo = "Art. 15";
+    ASSERT_TRUE(WriteSettings(m_folder, s).Ok);
+    const std::string bytes = ReadIni();
+    std::vector<std::string> keys = KeysInFileOrder(bytes);
+    ASSERT_EQ(keys.size(), 54u);
+    keys.erase(keys.begin(), keys.begin() + 40);
+    const std::vector<std::string> expected = {
+        "Fattura Elettronica/Attiva",        "Fattura Elettronica/Partita IVA",
+        "Fattura Elettronica/Codice Fiscale", "Fattura Elettronica/Denominazione",
+        "Fattura Elettronica/Regime Fiscale", "Fattura Elettronica/Indirizzo",
+        "Fattura Elettronica/CAP",           "Fattura Elettronica/Comune",
+        "Fattura Elettronica/Provincia",     "Fattura Elettronica/Nazione",
+        "Fattura Elettronica/Natura",        "Fattura Elettronica/Riferimento Normativo",
+        "Fattura Elettronica/Modalita Pagamento", "Fattura Elettronica/IBAN"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_NE(bytes.find("[Fattura Elettronica]\r\nAttiva=1\r\nPartita IVA=01234567897\r\n"),
+              std::string::npos);
+    const Settings back = ReadSettings(m_folder);
+    EXPECT_EQ(back.FatturaElettronica, s.FatturaElettronica);
+
+    // Switched back to every default, the section stays in the file that already holds it.
+    ASSERT_TRUE(WriteSettings(m_folder, DefaultSettings()).Ok);
+    EXPECT_EQ(KeysInFileOrder(ReadIni()).size(), 54u);
+    EXPECT_FALSE(ReadSettings(m_folder).FatturaElettronica.Attiva);
+}
+
+TEST_F(SettingsFolder, AFileWithoutTheSectionReadsAsSwitchedOffAndStaysWithoutIt) {
+    WriteIni("[Zenfa]\r\nMessaggi=0\r\n[fattura elettronica x]\r\nAttiva=1\r\n");
+    const Settings read = ReadSettings(m_folder);
+    EXPECT_EQ(read.FatturaElettronica, FatturaElettronicaSettings{});
+    ASSERT_TRUE(WriteSettings(m_folder, read).Ok);
+    EXPECT_EQ(KeysInFileOrder(ReadIni()).size(), 41u);  // the forty and the foreign one
 }

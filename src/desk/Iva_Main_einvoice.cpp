@@ -1,0 +1,48 @@
+// The electronic invoice of a registration.
+#include "desk/Iva_Main.h"
+
+#include <QFile>
+
+#include "common/qt_text.h"
+#include "desk/program_state.h"
+#include "dialogs/dialoghi.h"
+#include "einvoice/Iva_Dst.h"
+#include "einvoice/einvoice_file.h"
+
+namespace {
+
+constexpr int kAnswerYes = 6;
+
+}  // namespace
+
+bool TfrmIva::WriteElectronicInvoice(const InvoiceFields& fields, QString& fileName) {
+    const FatturaElettronicaSettings& seller = m_state.Settings.FatturaElettronica;
+    if (!seller.Attiva) return true;
+
+    const RecipientLookup recipient = LookUpRecipient(m_state.RecipientList, fields.VatCode);
+    EInvoiceInput input = EInvoiceInputOf(
+        *m_model, fields, m_state.VatRateTable, m_state.Settings.Valuta, m_state.Desk.ExchangeRate,
+        static_cast<std::int32_t>(m_state.Invoices.Count() + 1), recipient.recipient);
+    // A new client is asked only when nothing else stops the file: an answer given for a file
+    // that is not made would be asked for again next time.
+    const bool ask = recipient.kind == RecipientLookup::Kind::Ask &&
+                     BuildEInvoice(input, seller).Problems.empty();
+    if (ask) {
+        const QString client = FromAnsi(ClientDisplayText(fields.Surname, fields.Name));
+        const std::optional<Recipient> answer =
+            AskRecipient ? AskRecipient(client)
+                         : TfrmDst::Ask(client, m_state.Settings.Messaggi, this);
+        if (!answer) return false;
+        input.To = *answer;
+    }
+
+    const EInvoiceWriteResult written = WriteEInvoiceFile(m_state.Desk.DataFolder, input, seller);
+    if (written.outcome != EInvoiceWriteResult::Outcome::Written &&
+        ShowDialog(RegisterWithoutEInvoiceQuestion(written)) != kAnswerYes)
+        return false;
+    if (written.outcome == EInvoiceWriteResult::Outcome::Written)
+        fileName = QFile::decodeName(written.FileName.c_str());
+    // The answer serves the next invoice of the client too.
+    if (ask) KeepRecipient(m_state, recipient.Key, input.To);
+    return true;
+}

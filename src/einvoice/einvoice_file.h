@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dialogs/dialog_request.h"
+#include "einvoice/einvoice_document.h"
+
+struct ProgramState;
+
+// The electronic invoice of a registration, written into the folder FatturePA of the data
+// folder (made when missing), through the atomic writer.
+struct EInvoiceWriteResult {
+    enum class Outcome { Written, Refused, WriteFailed };
+    Outcome outcome = Outcome::Refused;
+    std::string FileName;               // full name, as the file system has it
+    std::vector<std::string> Problems;  // for Refused
+};
+EInvoiceWriteResult WriteEInvoiceFile(const std::string& dataFolder, const EInvoiceInput& input,
+                                      const FatturaElettronicaSettings& seller);
+
+// After a refusal or a failed write: whether to register without the electronic invoice
+// (Yes, 6) or not at all (No, 7, the default).
+DialogRequest RegisterWithoutEInvoiceQuestion(const EInvoiceWriteResult& result);
+
+// The status header's text after the file was written, before the file name.
+inline constexpr const char* kEInvoiceStatusPrefix = "Fattura elettronica: ";
+
+// Keeps a client's answer to the delivery question for the next invoice; the list is saved
+// with the clients.
+void KeepRecipient(ProgramState& state, const std::string& key, const Recipient& recipient);

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// Checks of a FatturaPA file that stand apart from the program's own code: the official
+// schema through xmllint, and the sums the exchange system verifies beyond the schema.
+
+// The official schema, beside the project (see CMakeLists.txt).
+inline std::string FatturaPASchemaPath() {
+    return std::string(ZENFA_FATTURAPA_SCHEMAS) + "/Schema_del_file_xml_FatturaPA_v1.2.2.xsd";
+}
+
+// What xmllint says against the schema: empty when the file validates. A missing schema or
+// xmllint fails the calling test with a message saying so.
+inline std::string SchemaErrors(const std::string& xmlPath) {
+    if (!std::filesystem::exists(FatturaPASchemaPath())) {
+        ADD_FAILURE() << "the FatturaPA schema is missing: " << FatturaPASchemaPath();
+        return "no schema";
+    }
+    const std::string command =
+        "xmllint --nonet --noout --schema '" + FatturaPASchemaPath() + "' '" + xmlPath + "' 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "cannot run xmllint (Debian package libxml2-utils)";
+        return "no xmllint";
+    }
+    std::string output;
+    std::array<char, 512> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+    const int status = ::pclose(pipe);
+    if (status == 0) return {};
+    if (output.find("not found") != std::string::npos &&
+        output.find("xmllint") != std::string::npos)
+        ADD_FAILURE() << "cannot run xmllint (Debian package libxml2-utils)";
+    return output.empty() ? "xmllint failed" : output;
+}
+
+namespace fatturapa_check {
+
+inline double Number(const pugi::xml_node& node, const char* child) {
+    return std::stod(node.child(child).text().as_string("0"));
+}
+
+inline bool PartitaIvaCheckDigitHolds(const std::string& digits) {
+    if (digits.size() != 11) return false;
+    int sum = 0;
+    for (int i = 0; i < 10; ++i) {
+        if (digits[i] < '0' || digits[i] > '9') return false;
+        const int d = digits[i] - '0';
+        sum += i % 2 == 0 ? d : (2 * d > 9 ? 2 * d - 9 : 2 * d);
+    }
+    return (10 - sum % 10) % 10 == digits[10] - '0';
+}
+
+// Every text holds only Basic Latin and Latin-1 characters.
+inline void CheckTexts(const pugi::xml_node& node, std::vector<std::string>& faults) {
+    for (const pugi::xml_node& child : node.children()) {
+        if (child.type() == pugi::node_pcdata) {
+            for (unsigned char c : std::string(child.value()))
+                if (c >= 0xC4)
+                    faults.push_back(std::string("text outside Latin-1: ") + child.value());
+        }
+        CheckTexts(child, faults);
+    }
+}
+
+}  // namespace fatturapa_check
+
+// The exchange system's arithmetic checks on a file; each fault as a readable line.
+inline std::vector<std::string> ArithmeticFaults(const std::string& xml) {
+    using namespace fatturapa_check;
+    std::vector<std::string> faults;
+    pugi::xml_document doc;
+    if (!doc.load_string(xml.c_str())) return {"the file does not parse"};
+    const pugi::xml_node root = doc.child("p:FatturaElettronica");
+    const pugi::xml_node body = root.child("FatturaElettronicaBody");
+    const pugi::xml_node goods = body.child("DatiBeniServizi");
+
+    // Lines: price times quantity; their sums per rate and nature.
+    std::map<std::pair<std::string, std::string>, double> lineSums;
+    for (const pugi::xml_node& line : goods.children("DettaglioLinee")) {
+        const double quantity = line.child("Quantita") ? Number(line, "Quantita") : 1.0;
+        const double total = Number(line, "PrezzoTotale");
+        if (std::fabs(Number(line, "PrezzoUnitario") * quantity - total) > 0.01 + 1e-9)
+            faults.push_back("line " + std::string(line.child_value("NumeroLinea")) +
+                             ": price x quantity is not its total");
+        const std::string rate = line.child_value("AliquotaIVA");
+        const std::string nature = line.child_value("Natura");
+        if ((rate == "0.00") != !nature.empty())
+            faults.push_back("line " + std::string(line.child_value("NumeroLinea")) +
+                             ": Natura must be there exactly at rate 0");
+        lineSums[{rate, nature}] += total;
+    }
+    // Summaries: one per rate and nature of the lines, and the tax of each.
+    std::set<std::pair<std::string, std::string>> seen;
+    double documentTotal = 0;
+    for (const pugi::xml_node& s : goods.children("DatiRiepilogo")) {
+        const std::string rate = s.child_value("AliquotaIVA");
+        const std::string nature = s.child_value("Natura");
+        const auto key = std::make_pair(rate, nature);
+        if (!seen.insert(key).second) faults.push_back("rate " + rate + " summed twice");
+        if (!lineSums.count(key)) faults.push_back("rate " + rate + " summed without lines");
+        const double taxable = Number(s, "ImponibileImporto");
+        const double tax = Number(s, "Imposta");
+        if (std::fabs(taxable - lineSums[key]) > 1.0 + 1e-9)
+            faults.push_back("rate " + rate + ": taxable is not the sum of its lines");
+        const double expected = std::round(taxable * std::stod(rate)) / 100.0;
+        if (std::fabs(tax - expected) > 0.01 + 1e-9)
+            faults.push_back("rate " + rate + ": tax is not taxable x rate");
+        if (rate == "0.00" && !s.child("RiferimentoNormativo"))
+            faults.push_back("rate 0 without RiferimentoNormativo");
+        if (nature == "N2" || nature == "N3" || nature == "N6")
+            faults.push_back("generic nature " + nature);
+        documentTotal += taxable + tax;
+    }
+    if (seen.size() != lineSums.size()) faults.push_back("a rate of the lines has no summary");
+    const pugi::xml_node general = body.child("DatiGenerali").child("DatiGeneraliDocumento");
+    if (std::fabs(Number(general, "ImportoTotaleDocumento") - documentTotal) > 0.005)
+        faults.push_back("ImportoTotaleDocumento is not the summaries' sum");
+    for (const pugi::xml_node& pay : body.child("DatiPagamento").children("DettaglioPagamento"))
+        if (Number(pay, "ImportoPagamento") > Number(general, "ImportoTotaleDocumento") + 0.005)
+            faults.push_back("payment above the total");
+
+    // The client is identified; an Italian VAT number has its check digit.
+    const pugi::xml_node client = root.child("FatturaElettronicaHeader")
+                                      .child("CessionarioCommittente")
+                                      .child("DatiAnagrafici");
+    const pugi::xml_node vat = client.child("IdFiscaleIVA");
+    if (!vat && !client.child("CodiceFiscale")) faults.push_back("client without identity");
+    if (vat && std::string(vat.child_value("IdPaese")) == "IT" &&
+        !PartitaIvaCheckDigitHolds(vat.child_value("IdCodice")))
+        faults.push_back("client VAT number fails its check digit");
+    CheckTexts(root, faults);
+    return faults;
+}
