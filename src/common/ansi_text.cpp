@@ -74,6 +74,17 @@ bool EqualIgnoringCaseAZ(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CompareIgnoringCaseAZ(a, b) == 0;
 }
 
+std::string BlankControlCharacters(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (IsControlCharacter(c)) c = ' ';
+    return out;
+}
+
+bool HeldByWindows1252(char32_t codePoint) {
+    return CodePointToAnsi(codePoint) >= 0;
+}
+
 std::string AnsiToUtf8(std::string_view ansi) {
     std::string out;
     out.reserve(ansi.size() + ansi.size() / 4);

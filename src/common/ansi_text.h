@@ -17,6 +17,17 @@ std::string LowerCaseAZ(std::string_view text);
 int CompareIgnoringCaseAZ(std::string_view a, std::string_view b);
 bool EqualIgnoringCaseAZ(std::string_view a, std::string_view b);
 
+// A control character: a byte below 32 (line breaks, the tab, Ctrl-Z) or 127.
+inline bool IsControlCharacter(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 32 || u == 127;
+}
+// Each control character becomes a blank. What the program writes holds none: a line break
+// would split a list line in two, a Ctrl-Z would end the list there.
+std::string BlankControlCharacters(std::string_view text);
+// Whether Windows-1252 has a byte for the character (a Unicode code point).
+bool HeldByWindows1252(char32_t codePoint);
+
 // Windows-1252 <-> UTF-8, for the window layer and for tests that want readable literals.
 // A character Windows-1252 cannot hold becomes "?".
 std::string AnsiToUtf8(std::string_view ansi);

@@ -27,6 +27,7 @@
 #include "common/data_folder.h"
 #include "common/qt_grid_model.h"
 #include "common/qt_text.h"
+#include "common/qt_text_input.h"
 #include "desk/invoice_store.h"
 #include "desk/invoice_window_layout.h"
 #include "desk/program_state.h"
@@ -90,6 +91,7 @@ QLineEdit* MakeEdit(QWidget* parent, const QRect& place, int maxLength = 0) {
     e->setTextMargins(0, 0, 0, 0);
     SetBackground(e, Qt::white);
     if (maxLength > 0) e->setMaxLength(maxLength);
+    GuardTextInput(e);
     return e;
 }
 
@@ -270,6 +272,7 @@ QWidget* LineCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
                                         const QModelIndex& index) const {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
+    GuardTextInput(editor);
     QPersistentModelIndex cell(index);
     connect(editor, &QLineEdit::textEdited, editor, [this, cell](const QString& text) {
         if (cell.isValid() && m_onTextEdited) m_onTextEdited(cell, text);
@@ -424,6 +427,7 @@ void TfrmIva::BuildPage() {
     mmSoc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmSoc->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmSoc->document()->setDocumentMargin(0);
+    GuardTextInput(mmSoc);
 
     imgMarchio = new QLabel(pnlFat);
     imgMarchio->setGeometry(0, 1, 17, 412);

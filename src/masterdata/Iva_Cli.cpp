@@ -15,6 +15,7 @@
 #include "common/atomic_file.h"
 #include "common/qt_hourglass.h"
 #include "common/qt_text.h"
+#include "common/qt_text_input.h"
 #include "desk/program_state.h"
 #include "desk/qt_hints.h"
 #include "dialogs/dialoghi.h"
@@ -119,6 +120,7 @@ void TfrmCli::BuildAddressBookPanel() {
     // typed, and a double click opens a folder ("..", the one above).
     edRub = new QLineEdit(pnlRub);
     edRub->setObjectName("edRub");
+    GuardTextInput(edRub, TextInput::FileName);
     dlbRub = new QListWidget(pnlRub);
     dlbRub->setObjectName("dlbRub");
     column->addWidget(edRub);

@@ -26,6 +26,7 @@
 #include "common/dates.h"
 #include "common/qt_hourglass.h"
 #include "common/qt_text.h"
+#include "common/qt_text_input.h"
 #include "desk/program_state.h"
 #include "desk/qt_hints.h"
 #include "dialogs/dialoghi.h"
@@ -76,6 +77,7 @@ class CellEditDelegate : public QStyledItemDelegate {
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            GuardTextInput(line);
             line->installEventFilter(m_keyWatcher);
             QPersistentModelIndex cell(index);
             QPointer<QLineEdit> alive(line);

@@ -62,14 +62,6 @@ std::string ProtectedValue(std::string value) {
     return blankEdge || quoted ? "\"" + value + "\"" : value;
 }
 
-std::string WithoutLineBreaks(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
-    for (char c : value)
-        if (c != '\r' && c != '\n') out += c;
-    return out;
-}
-
 }  // namespace
 
 IniFile IniFile::Parse(std::string_view bytes) {
@@ -115,7 +107,7 @@ std::optional<std::string> IniFile::Value(std::string_view section, std::string_
 }
 
 void IniFile::SetValue(std::string_view section, std::string_view key, std::string_view value) {
-    const std::string clean = ProtectedValue(WithoutLineBreaks(value));
+    const std::string clean = ProtectedValue(BlankControlCharacters(value));
     const auto span = FindSection(section);
     if (!span) {
         m_lines.push_back("[" + std::string(section) + "]");

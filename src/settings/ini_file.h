@@ -20,8 +20,8 @@ class IniFile {
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
 
     // Replaces the key's value where it stands; a new key goes after the last key of its
-    // section, a new section at the end of the file. Line breaks in the value are dropped:
-    // written as they are they would start a line of their own, a key nobody set.
+    // section, a new section at the end of the file. Control characters in the value become
+    // blanks: a line break would start a line of its own, a key nobody set.
     // A value with blanks at an end, or inside a pair of quotes, is written quoted so that it
     // reads back whole.
     void SetValue(std::string_view section, std::string_view key, std::string_view value);

@@ -123,6 +123,17 @@ TEST(AnsiText, CaseRulesAndConversion) {
     EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all)), all);
 }
 
+TEST(AnsiText, OnlyControlCharactersBecomeBlanks) {
+    std::string all;
+    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+    const std::string kept = BlankControlCharacters(all);
+    ASSERT_EQ(kept.size(), all.size());
+    for (int c = 0; c < 256; ++c) {
+        const bool control = c < 32 || c == 127;
+        EXPECT_EQ(kept[c], control ? ' ' : static_cast<char>(c)) << c;
+    }
+}
+
 class AtomicFileTest : public ::testing::Test {
 protected:
     void TearDown() override { SetAtomicWriteHookForTesting(nullptr); }

@@ -190,11 +190,12 @@ TEST_F(SettingsFolder, SaveThenReadGivesTheSameSettings) {
 
 TEST_F(SettingsFolder, LineBreaksInAValueCannotAddAKey) {
     Settings s = DefaultSettings();
-    s.LogoFile = "/tmp/a\r\n[Zenfa]\r\nMessaggi=0\nb.bmp";
+    s.LogoFile = "/tmp/a\r\n[Zenfa]\r\nMessaggi=0\nb\t\x1A.bmp";
     ASSERT_TRUE(WriteSettings(m_folder, s).Ok);
     const Settings back = ReadSettings(m_folder);
     EXPECT_TRUE(back.Messaggi);
-    EXPECT_EQ(back.LogoFile, "/tmp/a[Zenfa]Messaggi=0b.bmp");
+    // Every control character was written as a blank.
+    EXPECT_EQ(back.LogoFile, "/tmp/a  [Zenfa]  Messaggi=0 b  .bmp");
 }
 
 TEST_F(SettingsFolder, ReadOnlyFileIsReportedAndLeftAlone) {
