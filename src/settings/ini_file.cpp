@@ -82,7 +82,7 @@ IniFile IniFile::Parse(std::string_view bytes) {
 std::optional<IniFile::SectionSpan> IniFile::FindSection(std::string_view section) const {
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const auto name = SectionName(m_lines[i]);
-        if (!name || !EqualIgnoringCaseAZ(*name, Trim(section))) continue;
+        if (!name || !EqualIgnoringCase1252(*name, Trim(section))) continue;
         std::size_t end = i + 1;
         while (end < m_lines.size() && !SectionName(m_lines[end])) ++end;
         return SectionSpan{i, end};
@@ -93,7 +93,7 @@ std::optional<IniFile::SectionSpan> IniFile::FindSection(std::string_view sectio
 std::optional<std::size_t> IniFile::FindKey(const SectionSpan& span, std::string_view key) const {
     for (std::size_t i = span.header + 1; i < span.end; ++i) {
         const auto name = KeyName(m_lines[i]);
-        if (name && EqualIgnoringCaseAZ(*name, Trim(key))) return i;
+        if (name && EqualIgnoringCase1252(*name, Trim(key))) return i;
     }
     return std::nullopt;
 }

@@ -8,8 +8,9 @@
 // A Windows INI file held as its lines, so that writing a key keeps everything else of the
 // file as the user left it: other sections, other keys, comments and blank lines.
 //
-// Section and key names are matched ignoring the case of A to Z. Texts are Windows-1252
-// bytes; lines may end in CR LF, LF or CR and are written back with CR LF.
+// Section and key names are matched ignoring letter case by the code page's rule, so
+// "[SOCIETÀ]" is "[Società]". Texts are Windows-1252 bytes; lines may end in CR LF, LF or CR
+// and are written back with CR LF.
 class IniFile {
   public:
     IniFile() = default;

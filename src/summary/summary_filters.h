@@ -48,7 +48,8 @@ class FilterChoices {
     std::string ToText() const { return Item(m_to); }
 
     void Clear();
-    // Sorted lists keep the case-ignoring alphabetical order; others append.
+    // Sorted lists keep the alphabetical order of the list boxes (CompareAlphabetically);
+    // others append.
     void Add(const std::string& text);
     // While filling in bulk, sorted items are appended and put in order once at the end.
     void BeginBulk() { m_bulk = true; }
@@ -138,7 +139,8 @@ class SummaryState {
     bool SaveEnabled() const { return !m_entries.empty(); }
 
   private:
-    // Texts folded to upper case (A to Z) and hashed without building a string per lookup.
+    // Texts folded to upper case (UpperCase1252) and hashed without building a string per
+    // lookup.
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {
@@ -166,7 +168,7 @@ class SummaryState {
     mutable bool m_filtersPending = false;
     mutable std::array<FilterChoices, kFilterKindCount> m_filters{
         FilterChoices(false), FilterChoices(false), FilterChoices(true), FilterChoices(true)};
-    // Texts already offered, in upper case (A to Z), for the kinds that offer a text once.
+    // Texts already offered, in upper case, for the kinds that offer a text once.
     mutable std::array<OfferedTexts, kFilterKindCount> m_offered;
     mutable std::vector<bool> m_offeredDays;  // by day number: most invoices repeat a date
 

@@ -113,14 +113,55 @@ TEST(Dates, DayNumbersAndTexts) {
 
 TEST(AnsiText, CaseRulesAndConversion) {
     EXPECT_EQ(UpperCaseAZ("abc\xE0z"), "ABC\xE0Z");  // à stays
-    EXPECT_EQ(CompareIgnoringCaseAZ("Carta", "CARTA"), 0);
-    EXPECT_LT(CompareIgnoringCaseAZ("bianchi", "Rossi"), 0);
+    EXPECT_EQ(CompareIgnoringCase1252("Carta", "CARTA"), 0);
+    EXPECT_LT(CompareIgnoringCase1252("bianchi", "Rossi"), 0);
     EXPECT_EQ(AnsiToUtf8("Citt\xE0 \x80"), "Città €");
     EXPECT_EQ(Utf8ToAnsi("Società €"), "Societ\xE0 \x80");
     EXPECT_EQ(Utf8ToAnsi("漢"), "?");
     std::string all;
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
     EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all)), all);
+}
+
+TEST(AnsiText, LetterCaseOfTheCodePage) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"\xC4" "1", "\xE4" "1", true},                            // Ä1, ä1
+        {"ROSSI NICOL\xD2", "Rossi Nicol\xF2", true},              // Ò, ò
+        {"\x8A\x8E\x8C\x9F", "\x9A\x9E\x9C\xFF", true},          // Š Ž Œ Ÿ, š ž œ ÿ
+        {"\xC0\xDE", "\xE0\xFE", true},                            // À Þ, à þ
+        {"\xD7", "\xF7", false},                                   // × and ÷ are no letters
+        {"\xDF", "SS", false},                                     // ß has no capital here
+        {"\xB5", "M", false},                                      // nor has µ
+        {"E", "\xC8", false},                                      // E is not È
+        {"Carta", "CARTA", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EqualIgnoringCase1252(c.a, c.b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(CompareIgnoringCase1252(c.a, c.b) == 0, c.equal) << c.a << " / " << c.b;
+    }
+    EXPECT_EQ(UpperCase1252("vite \xE8 \xFF \xF7 \xDF"), "VITE \xC8 \x9F \xF7 \xDF");
+}
+
+TEST(AnsiText, AlphabeticalOrderPutsAccentedLettersWithTheirBaseLetter) {
+    // Each text sorts before the next; the order is total, so no two of them tie.
+    const std::vector<std::string> ordered = {
+        "", "Alfa", "\xE0ncora",        // àncora between Alfa and Berta
+        "Berta", "Erba", "erba", "\xC8rba", "\xE8rba",  // equal but for case and accent: by bytes
+        "Erbe", "Grun", "Gr\xFCn", "Gruo", "Muller", "M\xDCller", "Mullet",
+        "Strasse", "Stra\xDF" "e", "Strassi",             // ß as SS
+        "Zeta", "[", "\x80"};
+    for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
+        EXPECT_LT(CompareAlphabetically(ordered[i], ordered[i + 1]), 0)
+            << ordered[i] << " / " << ordered[i + 1];
+        EXPECT_GT(CompareAlphabetically(ordered[i + 1], ordered[i]), 0);
+    }
+    EXPECT_EQ(CompareAlphabetically("Erba", "Erba"), 0);
+    EXPECT_EQ(CompareIgnoringCaseAndAccents("\xE8rba", "ERBA"), 0);
+    EXPECT_EQ(AlphabeticalKey("\xC6on \xDF"), "AEON SS");
 }
 
 TEST(AnsiText, OnlyControlCharactersBecomeBlanks) {

@@ -278,6 +278,25 @@ TEST(Registration, SameNewClientTwiceIsCollectedOnce) {
         EXPECT_EQ(state.Invoices.At(i).Sequence(), static_cast<int>(i + 1));
 }
 
+TEST(Registration, AccentedCapitalsMeetTheListedArticleAndClient) {
+    ProgramState state;
+    state.VatRateTable = {"20"};
+    state.ArticleList = {
+        JoinQuotedFields({"\xC4" "1", "Vite", "10", "20", "05-06-1999", "0"}, kArticleHigh)};
+    state.ClientList = {JoinQuotedFields(
+        {"", "", "Nicol\xF2", "Rossi", "", "Via Po", "Torino", "", "0"}, kClientHigh)};
+    ArticleLookup articles;
+    ClientLookup clients;
+    articles.Fill(state.ArticleList);
+    clients.Fill(state.ClientList);
+    Invoice inv(state.VatRateTable);
+    inv.Line(1, "1", "\xE4" "1", "Vite", "10", "20");  // ä1 typed for the listed Ä1
+
+    RegisterInvoice(state, inv.Model(), Client("ROSSI", "NICOL\xD2"), articles, clients, kMay1999);
+    EXPECT_TRUE(state.NewArticleLines.empty());
+    EXPECT_TRUE(state.NewClientLines.empty());
+}
+
 namespace {
 
 // A run of AskAddNewItems with scripted answers; records the buttons of each question.
