@@ -10,7 +10,8 @@
 //
 // Section and key names are matched ignoring letter case by the code page's rule, so
 // "[SOCIETÀ]" is "[Società]". Texts are Windows-1252 bytes; lines may end in CR LF, LF or CR
-// and are written back with CR LF.
+// and are written back with CR LF. A file saved by an editor as UTF-8 carries a byte-order
+// mark: its text is taken as UTF-8.
 class IniFile {
   public:
     IniFile() = default;
