@@ -260,6 +260,8 @@ class TfrmIva : public QWidget {
     void SetupLookupLists();
     bool LookupEvent(QObject* watched, QEvent* event);  // true when the event was used
     bool IsClientLookupField(const QObject* object) const;
+    bool IsLookupList(const QListWidget* box) const;
+    bool SelectFirstEntryByKey(QListWidget* box, const QKeyEvent* key);
 
     ProgramState& m_state;
     std::unique_ptr<InvoiceModel> m_model;
