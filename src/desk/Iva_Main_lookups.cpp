@@ -245,6 +245,12 @@ bool TfrmIva::LookupEvent(QObject* watched, QEvent* event) {
             }
             return true;
         }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // The right button opens the article lists on its release, and only there makes a
+            // cell current; the grid's own press would move the current cell every time.
+            return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
+                   IsWithin(sgDes->viewport(), watched);
         case QEvent::MouseButtonRelease: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const bool right = mouse->button() == Qt::RightButton;

@@ -351,4 +351,34 @@ TEST_F(LookupsWindowTest, KeyboardPickingStartsWithNothingSelected) {
     }
 }
 
+// A right click that opens no list does nothing: the current cell stays where it was.
+TEST_F(LookupsWindowTest, RightClickThatOpensNoListLeavesTheCurrentCell) {
+    struct Case {
+        bool articles;
+        int col;
+        int row;
+        bool opens;
+    };
+    const Case cases[] = {
+        {false, kColDescription, 3, false},  // an empty ArticleList
+        {true, kColQuantity, 3, false},
+        {true, kColAmount, 4, false},
+        {true, kColCode, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.col);
+        m_state.ArticleList.clear();
+        if (c.articles) m_state.ArticleList.push_back(Article("V1", "Vite", "10"));
+        Show();
+        m_frm->sgDes->setFocus();
+        m_frm->sgDes->setCurrentIndex(LineCell(kColPrice, 2));
+        RightClickCell(c.col, c.row);
+        EXPECT_EQ(m_frm->lstArtCod->isVisible() || m_frm->lstArtDes->isVisible(), c.opens);
+        EXPECT_EQ(m_frm->sgDes->currentIndex(),
+                  c.opens ? LineCell(c.col, c.row) : LineCell(kColPrice, 2));
+        EXPECT_EQ(m_frm->sgDes->selectionModel()->selectedIndexes(),
+                  QModelIndexList{m_frm->sgDes->currentIndex()});
+    }
+}
+
 }  // namespace
