@@ -807,7 +807,10 @@ void TfrmIva::bbAnnClick() {
     ClearInvoice();
     SetNextInvoiceNumber();
     for (QListWidget* list : {lstArtCod, lstArtDes, lstClienti}) list->hide();
+    // The question took the activation; the window may get it back only later, and only
+    // then would the field hear of its focus. It shows the focus colour at once.
     edC_Nom->setFocus();
+    ColourFocusedField(edC_Nom);
 }
 
 void TfrmIva::ssConClick() {
@@ -974,13 +977,28 @@ void TfrmIva::HandleFocusColouring(QObject* watched, QEvent* event) {
             ShowConvertedField(edit);
             return;
         }
-        SetBackground(edit, kFocusYellow);
+        ColourFocusedField(edit);
         if (edit == edF_Acc) ShowConvertedField(edit);
     } else if (event->type() == QEvent::FocusOut && !totalsShown) {
-        SetBackground(edit, Qt::white);
-        edit->deselect();
-        edit->setCursorPosition(0);
+        // A message or question taking the activation is no leaving of the field: the window
+        // keeps its focus there, and the field its colour and caret.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+        LeaveColouredField(edit);
     }
+}
+
+void TfrmIva::ColourFocusedField(QLineEdit* edit) {
+    if (m_colouredField && m_colouredField != edit) LeaveColouredField(m_colouredField);
+    SetBackground(edit, kFocusYellow);
+    m_colouredField = edit;
+}
+
+void TfrmIva::LeaveColouredField(QLineEdit* edit) {
+    SetBackground(edit, Qt::white);
+    edit->deselect();
+    edit->setCursorPosition(0);
+    if (m_colouredField == edit) m_colouredField = nullptr;
 }
 
 bool TfrmIva::eventFilter(QObject* watched, QEvent* event) {

@@ -255,6 +255,9 @@ class TfrmIva : public QWidget {
     bool HandleTitleLabelMouse(QEvent* event);
     void HandleLineGridClick(QEvent* event);
     void HandleFocusColouring(QObject* watched, QEvent* event);
+    // The one field shown yellow, whether or not the window is active at the moment.
+    void ColourFocusedField(QLineEdit* edit);
+    void LeaveColouredField(QLineEdit* edit);
     void ShowConvertedField(const QLineEdit* field);
     // Lookup lists (Iva_Main_lookups.cpp).
     void SetupLookupLists();
@@ -275,5 +278,6 @@ class TfrmIva : public QWidget {
     QPoint m_dragStart;
     int m_pressedKey = 0;  // a key release counts only after its press reached this window
     int m_lookupRow = 1;   // the sgDes row the article lists were last opened for
+    QLineEdit* m_colouredField = nullptr;  // the field shown yellow
     QList<QListWidget*> m_staleListBoxes;  // boxes whose core list changed since they were filled
 };
