@@ -209,6 +209,7 @@ class TfrmIva : public QWidget {
 
     // Numbering and registration (Iva_Main_register.cpp).
     void SetNextInvoiceNumber();  // edF_Num and meData
+    void ProposeNextNumber();     // edF_Num only
     void bbRegClick();
     // The close request's questions about new clients and articles: the last answer, or
     // nothing when nothing was asked.
