@@ -492,8 +492,7 @@ void TfrmCon::PrintSummary() {
     input.GridFont = DeviceFontFromQFont(sgCon->font(), sgCon->palette().color(QPalette::Text));
     input.Status = m_summary.Status();
     input.SummaryFileName = m_summary.SummaryFileName();
-    input.SourceIsFile = m_summary.SourceIsFile();
-    input.LoadedCount = m_summary.LoadedSummary().size();
+    input.FileInvoices = m_summary.SummaryFileInvoices();
     input.AddToList = cbAgg->isChecked();
     input.Kind = m_kind;
     input.ArticleFrom = m_summary.Filter(FilterKind::Article).FromText();

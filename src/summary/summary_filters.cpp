@@ -283,6 +283,7 @@ void SummaryState::Filtra(FilterKind kind, bool addToList) {
 
 void SummaryState::Reset() {
     m_fileName.clear();
+    m_fileInvoices = 0;
     m_loaded.clear();
     m_sourceIsFile = false;
     ClearList();
@@ -306,6 +307,7 @@ void SummaryState::StoreReplaced() {
 
 void SummaryState::LoadSummary(std::string path, std::vector<InvoiceRecord> records) {
     m_fileName = LowerCaseAZ(path);
+    m_fileInvoices = records.size();
     m_loaded = std::move(records);
     m_sourceIsFile = true;
     ClearList();

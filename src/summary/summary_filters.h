@@ -94,8 +94,15 @@ class SummaryState {
     const std::vector<std::size_t>& SummaryList() const { return m_entries; }
     const InvoiceRecord& Entry(std::size_t i) const { return Source()[m_entries[i]]; }
     const std::string& SummaryFileName() const { return m_fileName; }
-    // After a save: the name as entered; the source stays what it was.
-    void SetSummaryFileName(std::string path) { m_fileName = std::move(path); }
+    // How many invoices the file SummaryFileName names holds: the opened file's, or the
+    // selection that was saved into it.
+    std::size_t SummaryFileInvoices() const { return m_fileInvoices; }
+    // After a save: the name as entered, and the selection is what that file holds; the
+    // source stays what it was.
+    void SetSummaryFileName(std::string path) {
+        m_fileName = std::move(path);
+        m_fileInvoices = m_entries.size();
+    }
 
     // The store's filter lists are made on first use, so a large store costs nothing until
     // the lists are wanted (the summary window shows them).
@@ -163,6 +170,7 @@ class SummaryState {
     std::vector<std::size_t> m_entries;
     std::vector<bool> m_listed;  // by source position
     std::string m_fileName;
+    std::size_t m_fileInvoices = 0;
 
     // Made on first use, hence mutable: reading them the first time fills them.
     mutable bool m_filtersPending = false;
