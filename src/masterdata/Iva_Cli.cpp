@@ -190,15 +190,18 @@ void TfrmCli::sbR_OkClick() {
         pnlRub->hide();
         return;
     }
-    std::vector<BadImportLine> bad;
     {
         HourglassCursor hourglass;
-        bad = Grid().ImportAddressBook(SplitListFileLines(bytes), Today());
+        // A bad line is told about when it is met, with the lines before it already shown.
+        Grid().ImportAddressBook(SplitListFileLines(bytes), Today(), [this](const BadImportLine& line) {
+            RefreshShape();
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+            ShowDialog(kCaption, "!", "O", "O",
+                       "Errore nel file.\r\rRiga: " + QString::number(line.LineNumber),
+                       FromAnsi(line.Text), "");
+            QGuiApplication::restoreOverrideCursor();
+        });
         RefreshShape();
     }
-    for (const BadImportLine& line : bad)
-        ShowDialog(kCaption, "!", "O", "O",
-                   "Errore nel file.\r\rRiga: " + QString::number(line.LineNumber),
-                   FromAnsi(line.Text), "");
     pnlRub->hide();
 }

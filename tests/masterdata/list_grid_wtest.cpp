@@ -367,6 +367,33 @@ TEST_F(ListGridWindowTest, AddressBookImportThenAnnullaOrOk) {
     EXPECT_EQ(fields[0], "P3");
 }
 
+// The message for a bad line of the address book comes when that line is met: the grid shows
+// the entries before it, not yet those after it.
+TEST_F(ListGridWindowTest, AddressBookBadLineIsToldBeforeTheLaterLines) {
+    WriteDataFile("CLIENTI.TXT", {Client("P1", "n", "s"), Client("P2", "n", "s")});
+    QTemporaryDir book;
+    ASSERT_TRUE(WriteFileAtomically(
+        book.path().toStdString() + "/RUBRICA.TXT",
+        Lines({Entry("Anna", "Bianchi"), "\"broken\"", Entry("Carla", "Neri")})));
+    TfrmCli cli(m_state);
+    cli.show();
+    QTest::mouseClick(Button(&cli, "sbRub"), Qt::LeftButton);
+    auto* path = cli.findChild<QLineEdit*>("edRub");
+    path->setText(book.path());
+    QTest::keyClick(path, Qt::Key_Return);
+    QStringList shownAtMessage;
+    SetDialogResponder([&](const DialogCall& call) {
+        const QAbstractItemModel* shown = cli.GridView()->model();
+        shownAtMessage << call.heading << QString::number(shown->rowCount());
+        for (int row = 0; row < shown->rowCount(); ++row)
+            shownAtMessage << shown->index(row, 2).data().toString();  // "Nome"
+        return 1;
+    });
+    QTest::mouseClick(Button(&cli, "sbR_Ok"), Qt::LeftButton);
+    EXPECT_EQ(shownAtMessage, (QStringList{"Errore nel file.\r\rRiga: 2", "3", "Anna", "n", ""}));
+    EXPECT_EQ(Column(cli, 3), (std::vector<std::string>{"Anna", "n", "Carla"}));
+}
+
 TEST_F(ListGridWindowTest, FolderListOpensSubfoldersAndGoesBack) {
     QTemporaryDir root;
     ASSERT_TRUE(QDir(root.path()).mkdir("Ulvena"));
