@@ -322,7 +322,12 @@ void ListGridWindow::BuildMenu(const QString& title, const std::vector<SortItem>
     for (const SortItem& item : items) {
         QAction* action = sortMenu->addAction(QString::fromUtf8(item.caption));
         action->setObjectName(item.name);
-        action->setCheckable(true);  // its Alt letter is the window's, on the key's release
+        action->setCheckable(true);
+        // The menu shows the item's Alt letter; the key itself is the window's, on its release
+        // (a shortcut of a widget inside a popup never fires on its own).
+        action->setShortcut(QKeySequence(Qt::ALT | item.letter));
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcutVisibleInContextMenu(true);
         connect(action, &QAction::triggered, this, [this, action] { miCodClick(action); });
         m_sortItems.emplace_back(action, item);
     }
@@ -330,6 +335,7 @@ void ListGridWindow::BuildMenu(const QString& title, const std::vector<SortItem>
     miCop->setObjectName("miCop");
     miCop->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     miCop->setShortcutContext(Qt::WidgetShortcut);
+    miCop->setShortcutVisibleInContextMenu(true);
     connect(miCop, &QAction::triggered, this, &ListGridWindow::miCopClick);
 }
 
