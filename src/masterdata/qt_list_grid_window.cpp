@@ -188,6 +188,9 @@ ListGridWindow::ListGridWindow(ProgramState& state, ListGridLayout layout, const
       m_caption(caption),
       m_grid(std::move(layout)) {
     setWindowTitle(caption);
+    // The design font, which start-up maps to a face this platform has: the status line's
+    // three sections were sized for its texts.
+    setFont(QFont("MS Sans Serif", 8));
     auto* layoutRow = new QHBoxLayout(this);
     layoutRow->setContentsMargins(0, 0, 0, 0);
     layoutRow->setSpacing(0);
