@@ -53,12 +53,13 @@ TEST(NumberParse, AcceptsPlainDecimalsOnly) {
         double value;
     } cases[] = {
         {"10.5", true, 10.5}, {"   2", true, 2},   {"-5", true, -5},      {"+3", true, 3},
-        {".5", true, 0.5},    {"5.", true, 5},     {"1e3", true, 1000},   {"0", true, 0},
+        {".5", true, 0.5},    {"5.", true, 5},     {"1e3", false, 0},     {"0", true, 0},
         {"", false, 0},       {"   ", false, 0},   {"1'000", false, 0},   {"1,5", false, 0},
         {"2 ", false, 0},     {"inf", false, 0},   {"nan", false, 0},     {"0x10", false, 0},
         {"1e", false, 0},     {".", false, 0},     {"-", false, 0},       {"1e39", false, 0},
-        {"\t1", false, 0},    {"12a", false, 0},     {"1e400", false, 0},   {"1e-400", true, 0},
-        {"0.000e999", true, 0},
+        {"\t1", false, 0},    {"12a", false, 0},     {"1e400", false, 0},   {"1e-400", false, 0},
+        {"0.000e999", false, 0}, {"1E2", false, 0},  {"2.5e1", false, 0},  {"-1e2", false, 0},
+        {"-0.5", true, -0.5},
     };
     // Far beyond what a double holds, both ways.
     EXPECT_FALSE(ParseNumber(std::string(400, '9')).has_value());
