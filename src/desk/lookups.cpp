@@ -110,8 +110,9 @@ bool LookupList::Contains(std::string_view text) const {
     const std::vector<LookupItem>& items = Items();
     // The texts equal to it ignoring case are among those that sort with it.
     const auto [first, last] = std::equal_range(items.begin(), items.end(), text, KeyBefore{});
-    return std::any_of(first, last,
-                       [text](const LookupItem& item) { return EqualIgnoringCase1252(item.Text, text); });
+    return std::any_of(first, last, [text](const LookupItem& item) {
+        return EqualIgnoringCase1252(item.Text, text);
+    });
 }
 
 std::string LookupProblemHeading(std::size_t lineNumber) {

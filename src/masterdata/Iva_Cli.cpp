@@ -193,14 +193,15 @@ void TfrmCli::sbR_OkClick() {
     {
         HourglassCursor hourglass;
         // A bad line is told about when it is met, with the lines before it already shown.
-        Grid().ImportAddressBook(SplitListFileLines(bytes), Today(), [this](const BadImportLine& line) {
-            RefreshShape();
-            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-            ShowDialog(kCaption, "!", "O", "O",
-                       "Errore nel file.\r\rRiga: " + QString::number(line.LineNumber),
-                       FromAnsi(line.Text), "");
-            QGuiApplication::restoreOverrideCursor();
-        });
+        Grid().ImportAddressBook(
+            SplitListFileLines(bytes), Today(), [this](const BadImportLine& line) {
+                RefreshShape();
+                QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+                ShowDialog(kCaption, "!", "O", "O",
+                           "Errore nel file.\r\rRiga: " + QString::number(line.LineNumber),
+                           FromAnsi(line.Text), "");
+                QGuiApplication::restoreOverrideCursor();
+            });
         RefreshShape();
     }
     pnlRub->hide();

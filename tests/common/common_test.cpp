@@ -52,13 +52,13 @@ TEST(NumberParse, AcceptsPlainDecimalsOnly) {
         bool isNumber;
         double value;
     } cases[] = {
-        {"10.5", true, 10.5}, {"   2", true, 2},   {"-5", true, -5},      {"+3", true, 3},
-        {".5", true, 0.5},    {"5.", true, 5},     {"1e3", false, 0},     {"0", true, 0},
-        {"", false, 0},       {"   ", false, 0},   {"1'000", false, 0},   {"1,5", false, 0},
-        {"2 ", false, 0},     {"inf", false, 0},   {"nan", false, 0},     {"0x10", false, 0},
-        {"1e", false, 0},     {".", false, 0},     {"-", false, 0},       {"1e39", false, 0},
-        {"\t1", false, 0},    {"12a", false, 0},     {"1e400", false, 0},   {"1e-400", false, 0},
-        {"0.000e999", false, 0}, {"1E2", false, 0},  {"2.5e1", false, 0},  {"-1e2", false, 0},
+        {"10.5", true, 10.5},    {"   2", true, 2}, {"-5", true, -5},    {"+3", true, 3},
+        {".5", true, 0.5},       {"5.", true, 5},   {"1e3", false, 0},   {"0", true, 0},
+        {"", false, 0},          {"   ", false, 0}, {"1'000", false, 0}, {"1,5", false, 0},
+        {"2 ", false, 0},        {"inf", false, 0}, {"nan", false, 0},   {"0x10", false, 0},
+        {"1e", false, 0},        {".", false, 0},   {"-", false, 0},     {"1e39", false, 0},
+        {"\t1", false, 0},       {"12a", false, 0}, {"1e400", false, 0}, {"1e-400", false, 0},
+        {"0.000e999", false, 0}, {"1E2", false, 0}, {"2.5e1", false, 0}, {"-1e2", false, 0},
         {"-0.5", true, -0.5},
     };
     // Far beyond what a double holds, both ways.
@@ -126,43 +126,40 @@ TEST(AnsiText, CaseRulesAndConversion) {
 
 TEST(AnsiText, LetterCaseOfTheCodePage) {
     struct Case {
-        const char* a;
+        const char* a;  // UTF-8 here, compared as the code page's bytes
         const char* b;
         bool equal;
     } cases[] = {
-        {"\xC4" "1", "\xE4" "1", true},                            // Ä1, ä1
-        {"ROSSI NICOL\xD2", "Rossi Nicol\xF2", true},              // Ò, ò
-        {"\x8A\x8E\x8C\x9F", "\x9A\x9E\x9C\xFF", true},          // Š Ž Œ Ÿ, š ž œ ÿ
-        {"\xC0\xDE", "\xE0\xFE", true},                            // À Þ, à þ
-        {"\xD7", "\xF7", false},                                   // × and ÷ are no letters
-        {"\xDF", "SS", false},                                     // ß has no capital here
-        {"\xB5", "M", false},                                      // nor has µ
-        {"E", "\xC8", false},                                      // E is not È
-        {"Carta", "CARTA", true},
+        {"Ä1", "ä1", true},     {"ROSSI NICOLÒ", "Rossi Nicolò", true},
+        {"ŠŽŒŸ", "šžœÿ", true}, {"ÀÞ", "àþ", true},
+        {"×", "÷", false},   // no letters
+        {"ß", "SS", false},  // ß has no capital in the code page
+        {"µ", "M", false},   // nor has µ
+        {"E", "È", false},      {"Carta", "CARTA", true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(EqualIgnoringCase1252(c.a, c.b), c.equal) << c.a << " / " << c.b;
-        EXPECT_EQ(CompareIgnoringCase1252(c.a, c.b) == 0, c.equal) << c.a << " / " << c.b;
+        const std::string a = Utf8ToAnsi(c.a), b = Utf8ToAnsi(c.b);
+        EXPECT_EQ(EqualIgnoringCase1252(a, b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(CompareIgnoringCase1252(a, b) == 0, c.equal) << c.a << " / " << c.b;
     }
-    EXPECT_EQ(UpperCase1252("vite \xE8 \xFF \xF7 \xDF"), "VITE \xC8 \x9F \xF7 \xDF");
+    EXPECT_EQ(UpperCase1252(Utf8ToAnsi("vite è ÿ ÷ ß")), Utf8ToAnsi("VITE È Ÿ ÷ ß"));
 }
 
 TEST(AnsiText, AlphabeticalOrderPutsAccentedLettersWithTheirBaseLetter) {
-    // Each text sorts before the next; the order is total, so no two of them tie.
-    const std::vector<std::string> ordered = {
-        "", "Alfa", "\xE0ncora",        // àncora between Alfa and Berta
-        "Berta", "Erba", "erba", "\xC8rba", "\xE8rba",  // equal but for case and accent: by bytes
-        "Erbe", "Grun", "Gr\xFCn", "Gruo", "Muller", "M\xDCller", "Mullet",
-        "Strasse", "Stra\xDF" "e", "Strassi",             // ß as SS
-        "Zeta", "[", "\x80"};
-    for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
-        EXPECT_LT(CompareAlphabetically(ordered[i], ordered[i + 1]), 0)
-            << ordered[i] << " / " << ordered[i + 1];
-        EXPECT_GT(CompareAlphabetically(ordered[i + 1], ordered[i]), 0);
+    // Each text sorts before the next; the order is total, so no two of them tie. Texts equal
+    // but for case and accents go by their bytes; ß counts as SS.
+    const char* const ordered[] = {"",       "Alfa",   "àncora", "Berta",   "Erba",   "erba",
+                                   "Èrba",   "èrba",   "Erbe",   "Grun",    "Grün",   "Gruo",
+                                   "Muller", "Müller", "Mullet", "Strasse", "Straße", "Strassi",
+                                   "Zeta",   "[",      "€"};
+    for (std::size_t i = 0; i + 1 < std::size(ordered); ++i) {
+        const std::string a = Utf8ToAnsi(ordered[i]), b = Utf8ToAnsi(ordered[i + 1]);
+        EXPECT_LT(CompareAlphabetically(a, b), 0) << ordered[i] << " / " << ordered[i + 1];
+        EXPECT_GT(CompareAlphabetically(b, a), 0) << ordered[i] << " / " << ordered[i + 1];
     }
     EXPECT_EQ(CompareAlphabetically("Erba", "Erba"), 0);
-    EXPECT_EQ(CompareIgnoringCaseAndAccents("\xE8rba", "ERBA"), 0);
-    EXPECT_EQ(AlphabeticalKey("\xC6on \xDF"), "AEON SS");
+    EXPECT_EQ(CompareIgnoringCaseAndAccents(Utf8ToAnsi("èrba"), "ERBA"), 0);
+    EXPECT_EQ(AlphabeticalKey(Utf8ToAnsi("Æon ß")), "AEON SS");
 }
 
 TEST(AnsiText, OnlyControlCharactersBecomeBlanks) {

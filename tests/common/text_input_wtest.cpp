@@ -58,7 +58,7 @@ TEST(KeptInputText, BlanksControlsAndShowsWhatTheCodePageKeeps) {
         {QString::fromUtf8("Citt\xC3\xA0 \xE2\x82\xAC 5"), TextInput::Stored, 3,
          QString::fromUtf8("Citt\xC3\xA0 \xE2\x82\xAC 5"), 3},
         // The caret after an emoji stays after its "?".
-        {QString::fromUtf8("a\xF0\x9F\x98\x80" "b"), TextInput::Stored, 3, QStringLiteral("a?b"),
+        {QString::fromUtf8("a\xF0\x9F\x98\x80\x62"), TextInput::Stored, 3, QStringLiteral("a?b"),
          2},
         // A folder name keeps the file system's characters; only controls become blanks.
         {QString::fromUtf8("/tmp/\xD0\x96\t1"), TextInput::FileName, 7,

@@ -24,8 +24,8 @@ namespace {
 
 QLabel* ShownToolTip() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* label = qobject_cast<QLabel*>(w); label && label->isVisible() &&
-                                                    label->objectName() == "qtooltip_label")
+        if (auto* label = qobject_cast<QLabel*>(w);
+            label && label->isVisible() && label->objectName() == "qtooltip_label")
             return label;
     return nullptr;
 }

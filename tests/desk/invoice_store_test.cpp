@@ -139,7 +139,7 @@ TEST(InvoiceRecord, TextsAreCutToTheirCapacity) {
 TEST(InvoiceRecord, SettersBlankControlCharactersWhileReadRecordsKeepTheirBytes) {
     InvoiceRecord r = RecordWithSequence(1);
     r.SetClient("ROSSI\tMARIO\r\n");
-    r.SetNumber("00\x1A" "1");
+    r.SetNumber("00\x1A\x31");  // "00", Ctrl-Z, "1"
     r.SetLine(0, InvoiceLine{"A\x7F", "2\n", "Vite\x01inox"});
     EXPECT_EQ(r.Client(), "ROSSI MARIO  ");
     EXPECT_EQ(r.Number(), "00 1");

@@ -52,15 +52,20 @@ TEST(LookupList, SortsAlphabeticallyAndKeepsIdenticalTextsInArrivalOrder) {
 
 TEST(LookupList, AccentedLettersSortWithTheirBaseLetterAndAreFoundIgnoringCase) {
     LookupList list;
-    list.Assign({{"Zeta", 0}, {"\xC8rba", 1}, {"erba", 2}, {"Erba", 3}, {"\xE0ncora", 4},
-                 {"Alfa", 5}, {"\xC4" "1", 6}});
-    EXPECT_EQ(Texts(list), (std::vector<std::string>{"\xC4" "1", "Alfa", "\xE0ncora", "Erba",
+    list.Assign({{"Zeta", 0},
+                 {"\xC8rba", 1},
+                 {"erba", 2},
+                 {"Erba", 3},
+                 {"\xE0ncora", 4},
+                 {"Alfa", 5},
+                 {Utf8ToAnsi("Ä1"), 6}});
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{Utf8ToAnsi("Ä1"), "Alfa", "\xE0ncora", "Erba",
                                                      "erba", "\xC8rba", "Zeta"}));
     EXPECT_EQ(list.Insert("\xE8rba", 7), 6u);
-    EXPECT_TRUE(list.Contains("\xE4" "1"));     // ä1 is Ä1
-    EXPECT_TRUE(list.Contains("\xC0NCORA"));    // ÀNCORA is àncora
+    EXPECT_TRUE(list.Contains(Utf8ToAnsi("ä1")));  // ä1 is Ä1
+    EXPECT_TRUE(list.Contains("\xC0NCORA"));       // ÀNCORA is àncora
     EXPECT_TRUE(list.Contains("\xC8RBA"));
-    EXPECT_FALSE(list.Contains("ancora"));      // an accent is not a letter case
+    EXPECT_FALSE(list.Contains("ancora"));  // an accent is not a letter case
     EXPECT_FALSE(list.Contains("A1"));
 }
 
@@ -68,8 +73,9 @@ TEST(LookupList, AccentedLettersSortWithTheirBaseLetterAndAreFoundIgnoringCase) 
 // and zero bytes, and repeat: the order must be CompareAlphabetically's, identical texts in
 // arrival order.
 TEST(LookupList, OrderMatchesTheCaseIgnoringComparisonOnAwkwardTexts) {
-    const std::string pieces[] = {"", "a", "A", "b", "\xE8", "\x80", std::string(1, '\0'), "z",
-                                  "VITE INOX ", "vite inox ", "\xC8", "e", "\xE6", "ae", "\xDF"};
+    const std::string pieces[] = {
+        "",           "a",    "A", "b",    "\xE8", "\x80", std::string(1, '\0'), "z", "VITE INOX ",
+        "vite inox ", "\xC8", "e", "\xE6", "ae",   "\xDF"};
     std::mt19937 random(7);
     std::vector<LookupItem> items;
     for (std::size_t i = 0; i < 3000; ++i) {
@@ -79,9 +85,10 @@ TEST(LookupList, OrderMatchesTheCaseIgnoringComparisonOnAwkwardTexts) {
         items.push_back({text, i});
     }
     std::vector<LookupItem> expected = items;
-    std::stable_sort(expected.begin(), expected.end(), [](const LookupItem& a, const LookupItem& b) {
-        return CompareAlphabetically(a.Text, b.Text) < 0;
-    });
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const LookupItem& a, const LookupItem& b) {
+                         return CompareAlphabetically(a.Text, b.Text) < 0;
+                     });
     LookupList list;
     list.Assign(items);
     ASSERT_EQ(list.Count(), expected.size());

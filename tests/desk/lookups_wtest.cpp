@@ -340,9 +340,9 @@ TEST_F(LookupsWindowTest, KeyboardPickingStartsWithNothingSelected) {
             for (Qt::Key key : c.keys) QTest::keyClick(box, key);
             QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
             EXPECT_FALSE(box->isVisible());
-            const QString picked = c.list == List::Clients ? m_frm->edC_Cog->text()
-                                                           : LineText(kColCode, 1);
-            EXPECT_EQ(picked, c.picked < 0 ? QString()
+            const QString picked =
+                c.list == List::Clients ? m_frm->edC_Cog->text() : LineText(kColCode, 1);
+            EXPECT_EQ(picked, c.picked < 0              ? QString()
                               : c.list == List::Clients ? surnames[c.picked]
                                                         : codes[c.picked]);
             m_frm->edC_Cog->clear();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ansi_text.h"
 #include "desk/invoice_model.h"
 #include "desk/invoice_store.h"
 #include "desk/lookups.h"
@@ -282,7 +283,7 @@ TEST(Registration, AccentedCapitalsMeetTheListedArticleAndClient) {
     ProgramState state;
     state.VatRateTable = {"20"};
     state.ArticleList = {
-        JoinQuotedFields({"\xC4" "1", "Vite", "10", "20", "05-06-1999", "0"}, kArticleHigh)};
+        JoinQuotedFields({Utf8ToAnsi("Ä1"), "Vite", "10", "20", "05-06-1999", "0"}, kArticleHigh)};
     state.ClientList = {JoinQuotedFields(
         {"", "", "Nicol\xF2", "Rossi", "", "Via Po", "Torino", "", "0"}, kClientHigh)};
     ArticleLookup articles;
@@ -290,7 +291,7 @@ TEST(Registration, AccentedCapitalsMeetTheListedArticleAndClient) {
     articles.Fill(state.ArticleList);
     clients.Fill(state.ClientList);
     Invoice inv(state.VatRateTable);
-    inv.Line(1, "1", "\xE4" "1", "Vite", "10", "20");  // ä1 typed for the listed Ä1
+    inv.Line(1, "1", Utf8ToAnsi("ä1").c_str(), "Vite", "10", "20");  // for the listed Ä1
 
     RegisterInvoice(state, inv.Model(), Client("ROSSI", "NICOL\xD2"), articles, clients, kMay1999);
     EXPECT_TRUE(state.NewArticleLines.empty());

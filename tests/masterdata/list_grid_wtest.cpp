@@ -404,8 +404,8 @@ TEST_F(ListGridWindowTest, StatusSectionsShowTheirTextsWholeAtTheDesignedSize) {
     const QStringList sectionTexts[3] = {{"Progressivo (Data)", "20000/20001 (05-06-1999)"},
                                          {"Lunghezza campo", "64"},
                                          {"{+1 Riga} Annulli"}};
-    for (ListGridWindow* window : {static_cast<ListGridWindow*>(&art),
-                                   static_cast<ListGridWindow*>(&cli)}) {
+    for (ListGridWindow* window :
+         {static_cast<ListGridWindow*>(&art), static_cast<ListGridWindow*>(&cli)}) {
         SCOPED_TRACE(window->windowTitle().toStdString());
         window->show();
         QApplication::processEvents();

@@ -106,8 +106,10 @@ TEST(JoinQuotedFields, KeepsQuotesOutOfTheFields) {
 TEST(JoinQuotedFields, ControlCharactersCannotBreakOrEndAListFile) {
     // A description pasted with a line break and a tab, and one with Ctrl-Z: written as they
     // are, the first would split its line in two and the second would end the file there.
-    const std::string first = JoinQuotedFields({"A1", "qx\r\ny\tz", "1500", "20", "05-06-1999", "0"}, 5);
-    const std::string second = JoinQuotedFields({"A2", "w\x1A\x7F", "9", "4", "05-06-1999", "0"}, 5);
+    const std::string first =
+        JoinQuotedFields({"A1", "qx\r\ny\tz", "1500", "20", "05-06-1999", "0"}, 5);
+    const std::string second =
+        JoinQuotedFields({"A2", "w\x1A\x7F", "9", "4", "05-06-1999", "0"}, 5);
     const std::string third = JoinQuotedFields({"A3", "Vite", "1", "20", "05-06-1999", "0"}, 5);
     EXPECT_EQ(first, R"("A1","qx  y z","1500","20","05-06-1999","0")");
     EXPECT_EQ(second, R"("A2","w  ","9","4","05-06-1999","0")");

@@ -129,8 +129,8 @@ TEST(SettingsValues, HandEditedFilesWithAByteOrderMarkOrOtherCapitals) {
         {"\xEF\xBB\xBF[Zenfa]\r\nMessaggi=0\r\n[Societ\xC3\xA0]\r\nTesto R1=Caff\xC3\xA8\r\n",
          "Caff\xE8", false},
         // A mark before text that is no UTF-8: the bytes are the code page's, as ever.
-        {"\xEF\xBB\xBF[Zenfa]\r\nMessaggi=0\r\n[Societ\xE0]\r\nTesto R1=Caff\xE8\r\n",
-         "Caff\xE8", false},
+        {"\xEF\xBB\xBF[Zenfa]\r\nMessaggi=0\r\n[Societ\xE0]\r\nTesto R1=Caff\xE8\r\n", "Caff\xE8",
+         false},
         // "[SOCIETÀ]" is "[Società]", "TESTO R1" is "Testo R1".
         {"[SOCIET\xC0]\r\nTESTO R1=Bar\r\n", "Bar", true},
     };
