@@ -1,5 +1,6 @@
 #include "common/ansi_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -45,6 +46,86 @@ void AppendUtf8(std::string& out, char32_t cp) {
 char UpperAZ(char c) { return UpperCaseAZ(c); }
 char LowerAZ(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
+constexpr std::array<unsigned char, 256> MakeUpperTable() {
+    std::array<unsigned char, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = static_cast<unsigned char>(b);
+    for (int b = 'a'; b <= 'z'; ++b) t[b] = static_cast<unsigned char>(b - 32);
+    for (int b = 0xE0; b <= 0xFE; ++b)
+        if (b != 0xF7) t[b] = static_cast<unsigned char>(b - 32);
+    t[0x9A] = 0x8A;  // š
+    t[0x9C] = 0x8C;  // œ
+    t[0x9E] = 0x8E;  // ž
+    t[0xFF] = 0x9F;  // ÿ
+    return t;
+}
+constexpr std::array<unsigned char, 256> kUpper1252 = MakeUpperTable();
+
+// The base letters of a capital: one or two bytes, the second 0 when there is one.
+struct Base {
+    unsigned char first, second;
+};
+
+constexpr std::array<Base, 256> MakeBaseTable() {
+    std::array<Base, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = {kUpper1252[b], 0};
+    auto set = [&t](int from, int to, char letter) {
+        for (int b = from; b <= to; ++b) t[b] = {static_cast<unsigned char>(letter), 0};
+    };
+    set(0xC0, 0xC5, 'A');
+    set(0xC7, 0xC7, 'C');
+    set(0xC8, 0xCB, 'E');
+    set(0xCC, 0xCF, 'I');
+    set(0xD0, 0xD0, 'D');
+    set(0xD1, 0xD1, 'N');
+    set(0xD2, 0xD6, 'O');
+    set(0xD8, 0xD8, 'O');
+    set(0xD9, 0xDC, 'U');
+    set(0xDD, 0xDD, 'Y');
+    set(0x8A, 0x8A, 'S');
+    set(0x8E, 0x8E, 'Z');
+    set(0x9F, 0x9F, 'Y');
+    t[0xC6] = {'A', 'E'};
+    t[0x8C] = {'O', 'E'};
+    t[0xDF] = {'S', 'S'};
+    // Every byte is taken through its capital first, so a small letter has its capital's base.
+    std::array<Base, 256> folded{};
+    for (int b = 0; b < 256; ++b) folded[b] = t[kUpper1252[b]];
+    return folded;
+}
+constexpr std::array<Base, 256> kBase = MakeBaseTable();
+
+// Walks a text's alphabetical key one byte at a time without building it.
+class KeyReader {
+  public:
+    explicit KeyReader(std::string_view text) : m_text(text) {}
+    bool AtEnd() const { return m_pending == 0 && m_at == m_text.size(); }
+    unsigned char Next() {
+        if (m_pending) {
+            const unsigned char c = m_pending;
+            m_pending = 0;
+            return c;
+        }
+        const Base& b = kBase[static_cast<unsigned char>(m_text[m_at++])];
+        m_pending = b.second;
+        return b.first;
+    }
+
+  private:
+    std::string_view m_text;
+    std::size_t m_at = 0;
+    unsigned char m_pending = 0;
+};
+
+int CompareKeys(std::string_view a, std::string_view b) {
+    KeyReader ka(a), kb(b);
+    while (!ka.AtEnd() && !kb.AtEnd()) {
+        const unsigned char ca = ka.Next(), cb = kb.Next();
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    if (ka.AtEnd() && kb.AtEnd()) return 0;
+    return ka.AtEnd() ? -1 : 1;
+}
+
 }  // namespace
 
 std::string UpperCaseAZ(std::string_view text) {
@@ -59,19 +140,58 @@ std::string LowerCaseAZ(std::string_view text) {
     return out;
 }
 
-int CompareIgnoringCaseAZ(std::string_view a, std::string_view b) {
+char UpperCase1252(char c) {
+    return static_cast<char>(kUpper1252[static_cast<unsigned char>(c)]);
+}
+
+std::string UpperCase1252(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = UpperCase1252(c);
+    return out;
+}
+
+int CompareIgnoringCase1252(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const auto ca = static_cast<unsigned char>(UpperAZ(a[i]));
-        const auto cb = static_cast<unsigned char>(UpperAZ(b[i]));
+        const unsigned char ca = kUpper1252[static_cast<unsigned char>(a[i])];
+        const unsigned char cb = kUpper1252[static_cast<unsigned char>(b[i])];
         if (ca != cb) return ca < cb ? -1 : 1;
     }
     if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
 }
 
-bool EqualIgnoringCaseAZ(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && CompareIgnoringCaseAZ(a, b) == 0;
+bool EqualIgnoringCase1252(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CompareIgnoringCase1252(a, b) == 0;
+}
+
+int CompareIgnoringCaseAndAccents(std::string_view a, std::string_view b) {
+    return CompareKeys(a, b);
+}
+
+int CompareAlphabetically(std::string_view a, std::string_view b) {
+    if (const int byKey = CompareKeys(a, b)) return byKey;
+    const int byBytes = a.compare(b);
+    return byBytes < 0 ? -1 : byBytes > 0 ? 1 : 0;
+}
+
+std::string AlphabeticalKey(std::string_view text) {
+    std::string key;
+    key.reserve(text.size());
+    KeyReader reader(text);
+    while (!reader.AtEnd()) key += static_cast<char>(reader.Next());
+    return key;
+}
+
+std::string BlankControlCharacters(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (IsControlCharacter(c)) c = ' ';
+    return out;
+}
+
+bool HeldByWindows1252(char32_t codePoint) {
+    return CodePointToAnsi(codePoint) >= 0;
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {

@@ -10,54 +10,27 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Checks the whole text is [sign] digits [. digits] [e [sign] digits], with a digit somewhere
-// in the mantissa.
+// Checks the whole text is [sign] digits [. digits], with a digit somewhere.
 bool IsPlainDecimal(std::string_view s) {
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    bool mantissaDigit = false;
-    while (i < s.size() && IsDigit(s[i])) ++i, mantissaDigit = true;
+    bool digit = false;
+    while (i < s.size() && IsDigit(s[i])) ++i, digit = true;
     if (i < s.size() && s[i] == kDecimalSeparator) {
         ++i;
-        while (i < s.size() && IsDigit(s[i])) ++i, mantissaDigit = true;
+        while (i < s.size() && IsDigit(s[i])) ++i, digit = true;
     }
-    if (!mantissaDigit) return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        bool exponentDigit = false;
-        while (i < s.size() && IsDigit(s[i])) ++i, exponentDigit = true;
-        if (!exponentDigit) return false;
-    }
-    return i == s.size();
+    return digit && i == s.size();
 }
 
-// For a plain decimal that does not fit a double: whether it is below 1 in magnitude (its
-// first significant digit stands after the decimal point once the exponent is applied).
+// For a plain decimal that does not fit a double: whether it is below 1 in magnitude, that is
+// whether no digit other than 0 stands before the decimal point.
 bool IsTinyMagnitude(std::string_view s) {
-    long long position = 0;  // decimal exponent of the first significant digit, plus one
-    bool seenSignificant = false, afterPoint = false;
-    std::size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-    for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
-        if (s[i] == kDecimalSeparator) {
-            afterPoint = true;
-        } else if (!seenSignificant) {
-            if (s[i] != '0') seenSignificant = true;
-            if (seenSignificant && !afterPoint) ++position;
-            else if (!seenSignificant && afterPoint) --position;
-        } else if (!afterPoint) {
-            ++position;
-        }
+    for (char c : s) {
+        if (c == kDecimalSeparator) break;
+        if (IsDigit(c) && c != '0') return false;
     }
-    long long exponent = 0;
-    if (i < s.size()) {
-        ++i;
-        const bool negative = i < s.size() && s[i] == '-';
-        if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-        for (; i < s.size() && exponent < 100000000; ++i) exponent = exponent * 10 + (s[i] - '0');
-        if (negative) exponent = -exponent;
-    }
-    return !seenSignificant || position + exponent <= 0;
+    return true;
 }
 
 struct Mask {
@@ -161,7 +134,8 @@ std::optional<double> ParseNumber(std::string_view text) {
     if (!IsPlainDecimal(rest)) return std::nullopt;
     if (rest.front() == '+') rest.remove_prefix(1);
     double value = 0.0;
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    const auto [end, error] =
+        std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::fixed);
     if (error == std::errc::result_out_of_range) {
         // Too small for any stored number is zero; too large is no number.
         return IsTinyMagnitude(rest) ? std::optional<double>(0.0) : std::nullopt;

@@ -10,9 +10,9 @@ inline constexpr char kThousandsSeparator = '\'';
 inline constexpr char kDecimalSeparator = '.';
 
 // A number typed by the user: leading blanks skipped, then a plain decimal number with "."
-// as the decimal point (optional sign, optional exponent) and nothing after it. Empty texts,
-// separators, trailing blanks, "inf", "nan", hexadecimal forms and values beyond the Real48
-// range are not numbers.
+// as the decimal point (optional sign) and nothing after it. Empty texts, separators, an
+// exponent ("1e2"), trailing blanks, "inf", "nan", hexadecimal forms and values beyond the
+// Real48 range are not numbers.
 std::optional<double> ParseNumber(std::string_view text);
 
 // Same, giving 0 where the text is not a number (the value many fields fall back to).

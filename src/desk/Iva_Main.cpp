@@ -27,6 +27,7 @@
 #include "common/data_folder.h"
 #include "common/qt_grid_model.h"
 #include "common/qt_text.h"
+#include "common/qt_text_input.h"
 #include "desk/invoice_store.h"
 #include "desk/invoice_window_layout.h"
 #include "desk/program_state.h"
@@ -90,6 +91,7 @@ QLineEdit* MakeEdit(QWidget* parent, const QRect& place, int maxLength = 0) {
     e->setTextMargins(0, 0, 0, 0);
     SetBackground(e, Qt::white);
     if (maxLength > 0) e->setMaxLength(maxLength);
+    GuardTextInput(e);
     return e;
 }
 
@@ -275,6 +277,7 @@ QWidget* LineCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
                                         const QModelIndex& index) const {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
+    GuardTextInput(editor);
     QPersistentModelIndex cell(index);
     connect(editor, &QLineEdit::textEdited, editor, [this, cell](const QString& text) {
         if (cell.isValid() && m_onTextEdited) m_onTextEdited(cell, text);
@@ -457,6 +460,7 @@ void TfrmIva::BuildPage() {
     mmSoc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmSoc->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmSoc->document()->setDocumentMargin(0);
+    GuardTextInput(mmSoc);
 
     imgMarchio = new QLabel(pnlFat);
     imgMarchio->setGeometry(0, 1, 17, 412);
@@ -837,7 +841,10 @@ void TfrmIva::bbAnnClick() {
     ClearInvoice();
     SetNextInvoiceNumber();
     for (QListWidget* list : {lstArtCod, lstArtDes, lstClienti}) list->hide();
+    // The question took the activation; the window may get it back only later, and only
+    // then would the field hear of its focus. It shows the focus colour at once.
     edC_Nom->setFocus();
+    ColourFocusedField(edC_Nom);
 }
 
 void TfrmIva::ssConClick() {
@@ -1004,13 +1011,28 @@ void TfrmIva::HandleFocusColouring(QObject* watched, QEvent* event) {
             ShowConvertedField(edit);
             return;
         }
-        SetBackground(edit, kFocusYellow);
+        ColourFocusedField(edit);
         if (edit == edF_Acc) ShowConvertedField(edit);
     } else if (event->type() == QEvent::FocusOut && !totalsShown) {
-        SetBackground(edit, Qt::white);
-        edit->deselect();
-        edit->setCursorPosition(0);
+        // A message or question taking the activation is no leaving of the field: the window
+        // keeps its focus there, and the field its colour and caret.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+        LeaveColouredField(edit);
     }
+}
+
+void TfrmIva::ColourFocusedField(QLineEdit* edit) {
+    if (m_colouredField && m_colouredField != edit) LeaveColouredField(m_colouredField);
+    SetBackground(edit, kFocusYellow);
+    m_colouredField = edit;
+}
+
+void TfrmIva::LeaveColouredField(QLineEdit* edit) {
+    SetBackground(edit, Qt::white);
+    edit->deselect();
+    edit->setCursorPosition(0);
+    if (m_colouredField == edit) m_colouredField = nullptr;
 }
 
 bool TfrmIva::eventFilter(QObject* watched, QEvent* event) {

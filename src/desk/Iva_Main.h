@@ -213,6 +213,7 @@ class TfrmIva : public QWidget {
 
     // Numbering and registration (Iva_Main_register.cpp).
     void SetNextInvoiceNumber();  // edF_Num and meData
+    void ProposeNextNumber();     // edF_Num only
     void bbRegClick();
     // The close request's questions about new clients and articles: the last answer, or
     // nothing when nothing was asked.
@@ -270,11 +271,16 @@ class TfrmIva : public QWidget {
     bool HandleTitleLabelMouse(QEvent* event);
     void HandleLineGridClick(QEvent* event);
     void HandleFocusColouring(QObject* watched, QEvent* event);
+    // The one field shown yellow, whether or not the window is active at the moment.
+    void ColourFocusedField(QLineEdit* edit);
+    void LeaveColouredField(QLineEdit* edit);
     void ShowConvertedField(const QLineEdit* field);
     // Lookup lists (Iva_Main_lookups.cpp).
     void SetupLookupLists();
     bool LookupEvent(QObject* watched, QEvent* event);  // true when the event was used
     bool IsClientLookupField(const QObject* object) const;
+    bool IsLookupList(const QListWidget* box) const;
+    bool SelectFirstEntryByKey(QListWidget* box, const QKeyEvent* key);
 
     ProgramState& m_state;
     std::unique_ptr<InvoiceModel> m_model;
@@ -290,5 +296,6 @@ class TfrmIva : public QWidget {
     QPoint m_dragStart;
     int m_pressedKey = 0;  // a key release counts only after its press reached this window
     int m_lookupRow = 1;   // the sgDes row the article lists were last opened for
+    QLineEdit* m_colouredField = nullptr;  // the field shown yellow
     QList<QListWidget*> m_staleListBoxes;  // boxes whose core list changed since they were filled
 };

@@ -191,6 +191,20 @@ void TfrmIva::PickClientFromLookup() {
     sgDes->setFocus();
 }
 
+bool TfrmIva::IsLookupList(const QListWidget* box) const {
+    return box == lstArtCod || box == lstArtDes || box == lstClienti;
+}
+
+// A list opens with nothing selected, its first entry only framed: the first Down (or Up)
+// selects that entry, as a list box does, and the keys move the selection from there.
+bool TfrmIva::SelectFirstEntryByKey(QListWidget* box, const QKeyEvent* key) {
+    const bool upOrDown = key->key() == Qt::Key_Down || key->key() == Qt::Key_Up;
+    if (!upOrDown || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    if (!box->selectedItems().isEmpty() || box->count() == 0) return false;
+    box->setCurrentRow(0);
+    return true;
+}
+
 bool TfrmIva::IsClientLookupField(const QObject* object) const {
     return object == edC_Piv || object == edC_Nom || object == edC_Cog || object == edC_Ind ||
            object == edC_Cit;
@@ -200,12 +214,19 @@ bool TfrmIva::LookupEvent(QObject* watched, QEvent* event) {
     if (!sgDes) return false;  // the window is being taken down
     switch (event->type()) {
         case QEvent::Show:
-            // However a box comes to be shown, it shows the core list's texts by then.
-            for (QListWidget* box : {lstArtCod, lstArtDes, lstClienti})
-                if (watched == box) FillStaleListBox(box);
+            // However a box comes to be shown, it shows the core list's texts by then, with
+            // nothing selected: a pick takes only what the user chose this time.
+            for (QListWidget* box : {lstArtCod, lstArtDes, lstClienti}) {
+                if (watched != box) continue;
+                FillStaleListBox(box);
+                box->clearSelection();
+                box->setCurrentRow(-1);
+            }
             return false;
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
+            if (auto* box = qobject_cast<QListWidget*>(watched); box && IsLookupList(box))
+                if (SelectFirstEntryByKey(box, key)) return true;
             if (!IsCtrlEnter(key)) return false;
             if (watched == lstArtCod || watched == lstArtDes) {
                 PickArticleFromLookup(static_cast<QListWidget*>(watched));
@@ -224,6 +245,12 @@ bool TfrmIva::LookupEvent(QObject* watched, QEvent* event) {
             }
             return true;
         }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // The right button opens the article lists on its release, and only there makes a
+            // cell current; the grid's own press would move the current cell every time.
+            return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
+                   IsWithin(sgDes->viewport(), watched);
         case QEvent::MouseButtonRelease: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const bool right = mouse->button() == Qt::RightButton;

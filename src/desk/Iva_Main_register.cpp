@@ -50,6 +50,13 @@ void TfrmIva::SetNextInvoiceNumber() {
     SetDateText(FromAnsi(f.Date));
 }
 
+void TfrmIva::ProposeNextNumber() {
+    InvoiceFields f = CurrentInvoiceFields();
+    ::SetNextInvoiceNumber(f, m_state.Settings.Numerazione, m_state.Settings.Separatore,
+                           m_state.Invoices.Count(), TodayDate());
+    edF_Num->setText(FromAnsi(f.Number));
+}
+
 void TfrmIva::bbRegClick() {
     const InvoiceFields fields = CurrentInvoiceFields();
     const double total = m_model->Totals().InvoiceTotal;

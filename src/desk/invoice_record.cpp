@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "common/ansi_text.h"
 #include "common/real48.h"
 
 using namespace invoice_layout;
@@ -41,6 +42,11 @@ void InvoiceRecord::WriteShortString(std::size_t offset, std::size_t capacity,
     const std::size_t length = std::min(text.size(), capacity);
     m_bytes[offset] = static_cast<std::uint8_t>(length);
     std::memcpy(m_bytes.data() + offset + 1, text.data(), length);
+    // No control character goes into a stored text: each becomes a blank.
+    for (std::size_t i = 0; i < length; ++i) {
+        std::uint8_t& b = m_bytes[offset + 1 + i];
+        if (IsControlCharacter(static_cast<char>(b))) b = ' ';
+    }
     // The bytes after the characters mean nothing; zeros keep the files reproducible.
     std::memset(m_bytes.data() + offset + 1 + length, 0, capacity - length);
 }

@@ -61,8 +61,8 @@ class InvoiceRecord {
     std::int32_t DayNumber() const;
     void SetDayNumber(std::int32_t v);
 
-    // Texts are Windows-1252 bytes; setters cut them to the field's capacity, getters never
-    // read past it whatever the stored length byte says.
+    // Texts are Windows-1252 bytes; setters cut them to the field's capacity and blank any
+    // control character, getters never read past it whatever the stored length byte says.
     std::string Number() const;
     void SetNumber(std::string_view text);
     std::string Client() const;

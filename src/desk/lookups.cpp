@@ -11,8 +11,17 @@
 namespace {
 
 bool TextBefore(std::string_view a, std::string_view b) {
-    return CompareIgnoringCaseAZ(a, b) < 0;
+    return CompareAlphabetically(a, b) < 0;
 }
+
+struct KeyBefore {
+    bool operator()(const LookupItem& a, std::string_view b) const {
+        return CompareIgnoringCaseAndAccents(a.Text, b) < 0;
+    }
+    bool operator()(std::string_view a, const LookupItem& b) const {
+        return CompareIgnoringCaseAndAccents(a, b.Text) < 0;
+    }
+};
 
 struct ItemBefore {
     bool operator()(const LookupItem& a, const LookupItem& b) const {
@@ -50,14 +59,15 @@ void LookupList::Assign(std::vector<LookupItem> items) {
 void LookupList::Sort() const {
     m_sorted = true;
     std::vector<LookupItem> items = std::move(m_items);
-    // Each text is folded once into one buffer and the sort compares plain bytes (unsigned,
-    // shorter first, as CompareIgnoringCaseAZ does), first by the leading eight bytes as one
-    // number, which settles most comparisons without touching the texts. The position breaks
-    // ties, so equal texts keep their order.
+    // Each text's alphabetical key is made once into one buffer and the sort compares plain
+    // bytes (unsigned, shorter first, as CompareAlphabetically does): first the key's leading
+    // eight bytes as one number, which settles most comparisons without touching the texts,
+    // then the whole key, then the texts themselves. The position breaks the last ties, so
+    // identical texts keep their order.
     std::size_t total = 0;
     for (const LookupItem& item : items) total += item.Text.size();
-    std::string folded;
-    folded.reserve(total);
+    std::string keys;
+    keys.reserve(2 * total);  // a letter's key is at most two bytes
     struct Keyed {
         std::uint64_t Head;
         std::string_view Key;
@@ -66,19 +76,20 @@ void LookupList::Sort() const {
     std::vector<Keyed> keyed;
     keyed.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::size_t start = folded.size();
-        for (char c : items[i].Text) folded.push_back(UpperCaseAZ(c));
+        const std::size_t start = keys.size();
+        keys += AlphabeticalKey(items[i].Text);
         std::uint64_t head = 0;
         for (std::size_t b = 0; b < 8; ++b) {
             const std::size_t at = start + b;
-            head = (head << 8) | (at < folded.size() ? static_cast<unsigned char>(folded[at]) : 0u);
+            head = (head << 8) | (at < keys.size() ? static_cast<unsigned char>(keys[at]) : 0u);
         }
         // The buffer was reserved whole, so the views stay valid while it grows.
-        keyed.push_back({head, std::string_view(folded).substr(start, items[i].Text.size()), i});
+        keyed.push_back({head, std::string_view(keys).substr(start, keys.size() - start), i});
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    std::sort(keyed.begin(), keyed.end(), [&items](const Keyed& a, const Keyed& b) {
         if (a.Head != b.Head) return a.Head < b.Head;
-        const int order = a.Key.compare(b.Key);
+        int order = a.Key.compare(b.Key);
+        if (order == 0) order = items[a.At].Text.compare(items[b.At].Text);
         return order != 0 ? order < 0 : a.At < b.At;
     });
     m_items.clear();
@@ -97,7 +108,11 @@ std::size_t LookupList::Insert(std::string text, std::size_t entry) {
 
 bool LookupList::Contains(std::string_view text) const {
     const std::vector<LookupItem>& items = Items();
-    return std::binary_search(items.begin(), items.end(), text, ItemBefore{});
+    // The texts equal to it ignoring case are among those that sort with it.
+    const auto [first, last] = std::equal_range(items.begin(), items.end(), text, KeyBefore{});
+    return std::any_of(first, last, [text](const LookupItem& item) {
+        return EqualIgnoringCase1252(item.Text, text);
+    });
 }
 
 std::string LookupProblemHeading(std::size_t lineNumber) {

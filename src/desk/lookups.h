@@ -26,8 +26,9 @@ struct LookupItem {
     std::size_t Entry = 0;
 };
 
-// The texts of one list box, kept sorted ignoring the case of a to z; equal texts are
-// allowed and keep the order in which they came.
+// The texts of one list box, kept in alphabetical order (CompareAlphabetically: an accented
+// letter with its base letter, case ignored, then plain bytes); identical texts are allowed
+// and keep the order in which they came.
 class LookupList {
   public:
     void Clear() {
@@ -37,7 +38,7 @@ class LookupList {
     // Sorts once, so filling from n lines costs n log n; the sort waits for the first reading
     // of the order, so that start-up pays only for splitting the lines.
     void Assign(std::vector<LookupItem> items);
-    // Returns the position the text took: after every equal text already there.
+    // Returns the position the text took: after every identical text already there.
     std::size_t Insert(std::string text, std::size_t entry);
 
     std::size_t Count() const { return m_items.size(); }
@@ -46,7 +47,7 @@ class LookupList {
         if (!m_sorted) Sort();
         return m_items;
     }
-    bool Contains(std::string_view text) const;  // letter case ignored
+    bool Contains(std::string_view text) const;  // letter case ignored (EqualIgnoringCase1252)
 
   private:
     void Sort() const;

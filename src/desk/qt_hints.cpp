@@ -41,8 +41,10 @@ bool HintsShown(const QWidget* window) {
     return window && !window->property(kHintsOffProperty).toBool();
 }
 
-// Written as rich text so that "<Ctrl+Invio>" in a hint is shown, not taken for a tag.
+// Written as rich text so that "<Ctrl+Invio>" in a hint is shown, not taken for a tag. The
+// lines are a paragraph that never wraps: a tool tip sizes itself to such a paragraph, while
+// a wrapping one it makes narrow and breaks wherever it can.
 QString HintText(const char* utf8) {
-    return "<span style=\"white-space:pre\">" +
-           QString::fromUtf8(utf8).toHtmlEscaped().replace('\r', "<br>") + "</span>";
+    return "<p style=\"white-space:pre\">" +
+           QString::fromUtf8(utf8).toHtmlEscaped().replace('\r', "<br>") + "</p>";
 }

@@ -7,6 +7,7 @@ class QWidget;
 void SetHintsShown(QWidget* window, bool shown);
 bool HintsShown(const QWidget* window);
 
-// A hint as the program writes it, with "\r" for its line breaks, as a tool tip.
+// A hint as the program writes it, with "\r" for its line breaks, as a tool tip: one line per
+// "\r", never wrapped elsewhere.
 class QString;
 QString HintText(const char* utf8);

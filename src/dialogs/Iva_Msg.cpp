@@ -338,8 +338,9 @@ void TfrmMsg::RereadStep() {
         if (!r.ok) ShowFileError("Zenfa", r.fileName, r.message.c_str());
         if (m_state.Refresh.InvoiceStoreReread) m_state.Refresh.InvoiceStoreReread();
         // The proposed number counts the store: left as it was, the next invoice registered
-        // would carry a number that its place in the file does not match.
-        if (TfrmIva* iva = m_state.Windows.Iva) iva->SetNextInvoiceNumber();
+        // would carry a number that its place in the file does not match. The date is the
+        // user's and stays.
+        if (TfrmIva* iva = m_state.Windows.Iva) iva->ProposeNextNumber();
     }
     if (c.RereadArticles) {
         ShowListMessages(LoadArticleList(m_state));

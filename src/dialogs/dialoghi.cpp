@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -47,10 +48,36 @@ QString FromUtf8(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-QLabel* MakeTextLabel(QWidget* parent, const char* name, bool wrapped) {
-    auto* label = new QLabel(parent);
+// The heading shows "&" as the underline of the letter after it ("Il campo &Codice era già
+// ordinato" underlines the C), "&&" as one "&"; the message and the note show "&" as typed.
+class HeadingLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        style()->drawItemText(&painter, contentsRect(),
+                              static_cast<int>(alignment()) | Qt::TextShowMnemonic, palette(),
+                              isEnabled(), text(), foregroundRole());
+    }
+};
+
+// The heading line as it is seen: without its accelerator marks.
+QString ShownHeadingLine(const QString& line) {
+    QString shown;
+    shown.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line.at(i) == QLatin1Char('&') && i + 1 < line.size()) ++i;
+        shown += line.at(i);
+    }
+    return shown;
+}
+
+QLabel* MakeTextLabel(QWidget* parent, const char* name, bool wrapped, bool heading = false) {
+    QLabel* label = heading ? new HeadingLabel(parent) : new QLabel(parent);
     label->setObjectName(name);
-    // Plain text: "&" and "<" in a message are shown as typed, never as markup or mnemonics.
+    // Plain text: "<" is never markup, and "&" shows as typed but in the heading.
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wrapped);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -139,7 +166,7 @@ void TfrmDlg::BuildControls() {
         connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
         m_buttons[b] = button;
     }
-    m_lblTestata = MakeTextLabel(this, "lblTestata", false);
+    m_lblTestata = MakeTextLabel(this, "lblTestata", false, true);
     QFont bold = font();
     bold.setBold(true);
     m_lblTestata->setFont(bold);
@@ -169,7 +196,7 @@ void TfrmDlg::Prepare(const QString& caption, const QString& icons, const QStrin
     metrics.headingWidth = [&](const std::string& t) {
         int widest = 0;
         for (const QString& line : FromUtf8(t).split('\n'))
-            widest = std::max(widest, bold.horizontalAdvance(line));
+            widest = std::max(widest, bold.horizontalAdvance(ShownHeadingLine(line)));
         return widest;
     };
     metrics.headingHeight = [&](const std::string& t) {

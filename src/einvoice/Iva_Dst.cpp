@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "common/qt_text.h"
+#include "common/qt_text_input.h"
 #include "desk/qt_hints.h"
 #include "dialogs/dialoghi.h"
 #include "einvoice/einvoice_codes.h"
@@ -34,6 +35,8 @@ TfrmDst::TfrmDst(const QString& client, bool hints, QWidget* parent) : QDialog(p
     edD_Pec->setMaxLength(256);
     edD_Pec->setMinimumWidth(240);
     lblPec->setBuddy(edD_Pec);
+    GuardTextInput(edD_Cod);
+    GuardTextInput(edD_Pec);
     bbOk = new QPushButton(QStringLiteral("OK"), this);
     bbOk->setDefault(true);
     bbAnn = new QPushButton(QStringLiteral("Annulla"), this);

@@ -30,7 +30,7 @@ RecipientLookup LookUpRecipient(const std::vector<std::string>& lines, std::stri
     for (const std::string& line : lines) {
         // A damaged line still names its client; what it lacks reads as empty.
         SplitQuotedFieldViews(line, fields, kRecipientHigh);
-        if (!EqualIgnoringCaseAZ(Trimmed(fields[0]), found.Key)) continue;
+        if (!EqualIgnoringCase1252(Trimmed(fields[0]), found.Key)) continue;
         found.kind = Kind::Known;
         found.recipient = {UpperCaseAZ(Trimmed(fields[1])), std::string(Trimmed(fields[2]))};
         return found;

@@ -15,6 +15,7 @@
 #include "common/atomic_file.h"
 #include "common/qt_hourglass.h"
 #include "common/qt_text.h"
+#include "common/qt_text_input.h"
 #include "desk/program_state.h"
 #include "desk/qt_hints.h"
 #include "dialogs/dialoghi.h"
@@ -123,6 +124,7 @@ void TfrmCli::BuildAddressBookPanel() {
     // typed, and a double click opens a folder ("..", the one above).
     edRub = new QLineEdit(pnlRub);
     edRub->setObjectName("edRub");
+    GuardTextInput(edRub, TextInput::FileName);
     dlbRub = new QListWidget(pnlRub);
     dlbRub->setObjectName("dlbRub");
     column->addWidget(edRub);
@@ -192,15 +194,19 @@ void TfrmCli::sbR_OkClick() {
         pnlRub->hide();
         return;
     }
-    std::vector<BadImportLine> bad;
     {
         HourglassCursor hourglass;
-        bad = Grid().ImportAddressBook(SplitListFileLines(bytes), Today());
+        // A bad line is told about when it is met, with the lines before it already shown.
+        Grid().ImportAddressBook(
+            SplitListFileLines(bytes), Today(), [this](const BadImportLine& line) {
+                RefreshShape();
+                QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+                ShowDialog(kCaption, "!", "O", "O",
+                           "Errore nel file.\r\rRiga: " + QString::number(line.LineNumber),
+                           FromAnsi(line.Text), "");
+                QGuiApplication::restoreOverrideCursor();
+            });
         RefreshShape();
     }
-    for (const BadImportLine& line : bad)
-        ShowDialog(kCaption, "!", "O", "O",
-                   "Errore nel file.\r\rRiga: " + QString::number(line.LineNumber),
-                   FromAnsi(line.Text), "");
     pnlRub->hide();
 }

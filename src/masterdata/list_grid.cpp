@@ -240,14 +240,16 @@ CellStatus ListGrid::ShowCellStatus(int col, int row) const {
     return status;
 }
 
-std::vector<BadImportLine> ListGrid::ImportAddressBook(const std::vector<std::string>& lines,
-                                                       const std::string& today) {
+std::vector<BadImportLine> ListGrid::ImportAddressBook(
+    const std::vector<std::string>& lines, const std::string& today,
+    const std::function<void(const BadImportLine&)>& badLine) {
     std::vector<BadImportLine> bad;
     std::vector<std::string> r(kAddressBookHigh + 1);
     const int needed = static_cast<int>(lines.size()) + 1;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         if (!SplitQuotedFields(lines[i], r, kAddressBookHigh)) {
             bad.push_back({i + 1, lines[i]});
+            if (badLine) badLine(bad.back());
             continue;
         }
         if (RowCount() < needed) {

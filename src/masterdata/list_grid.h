@@ -98,10 +98,12 @@ class ListGrid {
     CellStatus ShowCellStatus(int col, int row) const;
 
     // Writes the address book's lines over the grid from row 1 down; lines that do not split
-    // into ten fields are skipped and returned.
+    // into ten fields are skipped, handed to badLine as they are met (the lines before are in
+    // the grid by then, the later ones not yet) and returned.
     // Rows the book adds get a fresh record dated `today`.
-    std::vector<BadImportLine> ImportAddressBook(const std::vector<std::string>& lines,
-                                                 const std::string& today);
+    std::vector<BadImportLine> ImportAddressBook(
+        const std::vector<std::string>& lines, const std::string& today,
+        const std::function<void(const BadImportLine&)>& badLine = {});
 
   private:
     struct RowState {

@@ -26,6 +26,7 @@
 #include "common/dates.h"
 #include "common/qt_hourglass.h"
 #include "common/qt_text.h"
+#include "common/qt_text_input.h"
 #include "desk/program_state.h"
 #include "desk/qt_hints.h"
 #include "dialogs/dialoghi.h"
@@ -76,6 +77,7 @@ class CellEditDelegate : public QStyledItemDelegate {
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            GuardTextInput(line);
             line->installEventFilter(m_keyWatcher);
             QPersistentModelIndex cell(index);
             QPointer<QLineEdit> alive(line);
@@ -186,6 +188,9 @@ ListGridWindow::ListGridWindow(ProgramState& state, ListGridLayout layout, const
       m_caption(caption),
       m_grid(std::move(layout)) {
     setWindowTitle(caption);
+    // The design font, which start-up maps to a face this platform has: the status line's
+    // three sections were sized for its texts.
+    setFont(QFont("MS Sans Serif", 8));
     auto* layoutRow = new QHBoxLayout(this);
     layoutRow->setContentsMargins(0, 0, 0, 0);
     layoutRow->setSpacing(0);
@@ -320,7 +325,12 @@ void ListGridWindow::BuildMenu(const QString& title, const std::vector<SortItem>
     for (const SortItem& item : items) {
         QAction* action = sortMenu->addAction(QString::fromUtf8(item.caption));
         action->setObjectName(item.name);
-        action->setCheckable(true);  // its Alt letter is the window's, on the key's release
+        action->setCheckable(true);
+        // The menu shows the item's Alt letter; the key itself is the window's, on its release
+        // (a shortcut of a widget inside a popup never fires on its own).
+        action->setShortcut(QKeySequence(Qt::ALT | item.letter));
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcutVisibleInContextMenu(true);
         connect(action, &QAction::triggered, this, [this, action] { miCodClick(action); });
         m_sortItems.emplace_back(action, item);
     }
@@ -328,6 +338,7 @@ void ListGridWindow::BuildMenu(const QString& title, const std::vector<SortItem>
     miCop->setObjectName("miCop");
     miCop->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     miCop->setShortcutContext(Qt::WidgetShortcut);
+    miCop->setShortcutVisibleInContextMenu(true);
     connect(miCop, &QAction::triggered, this, &ListGridWindow::miCopClick);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/ansi_text.h"
+
 namespace {
 
 // Removes everything up to and including the first occurrence of c; false when there is none.
@@ -87,7 +89,7 @@ std::string JoinQuotedFields(const std::vector<std::string>& fields, int high) {
     if (high < 0) return {};
     std::vector<std::string> parts(static_cast<std::size_t>(high) + 1);
     for (std::size_t i = 0; i < parts.size() && i < fields.size(); ++i)
-        parts[i] = ReplaceDoubleQuotes(fields[i]);
+        parts[i] = BlankControlCharacters(ReplaceDoubleQuotes(fields[i]));
     std::string line = JoinFields(parts);
     if (line.size() <= kMaxLineLength) return line;
     // Cutting the line at the bound would lose the date and the deletion mark at its end, and

@@ -21,7 +21,8 @@ bool SplitQuotedFieldViews(std::string_view line, std::vector<std::string_view>&
 
 // Builds the line from fields[0..high]; missing fields count as empty. A line that would pass
 // 255 characters is made to fit by shortening its longest fields, so that it always splits
-// back into high + 1 fields; any double quote inside a field is first replaced (see below).
+// back into high + 1 fields; any double quote inside a field is first replaced (see below),
+// and any control character becomes a blank, so that no field can break or end the file.
 std::string JoinQuotedFields(const std::vector<std::string>& fields, int high);
 
 // The format has no escape, so a double quote inside a field would end the field when the

@@ -41,6 +41,7 @@
 #include "common/data_folder.h"
 #include "common/qt_grid_model.h"
 #include "common/qt_text.h"
+#include "common/qt_text_input.h"
 #include "desk/program_state.h"
 #include "desk/qt_hints.h"
 #include "dialogs/dialoghi.h"
@@ -133,6 +134,7 @@ class RateCellDelegate : public QStyledItemDelegate {
                           const QModelIndex& index) const override {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
+        GuardTextInput(editor);
         const int row = index.row();
         QObject::connect(editor, &QLineEdit::textEdited, editor,
                          [this, row, editor](const QString& t) { m_onEdit(row, t, editor); });
@@ -250,6 +252,8 @@ void TfrmOpz::BuildLogoPage(QWidget* page) {
     edL_R2 = new QLineEdit(pnlTxt);
     edL_R1->setMaxLength(255);
     edL_R2->setMaxLength(255);
+    GuardTextInput(edL_R1);
+    GuardTextInput(edL_R2);
     sbF_R1 = new QToolButton(pnlTxt);
     sbF_R2 = new QToolButton(pnlTxt);
     sbF_R1->setText(QStringLiteral("F"));
@@ -297,6 +301,7 @@ void TfrmOpz::BuildSocietaPage(QWidget* page) {
     mmO_Soc = new QTextEdit(page);
     mmO_Soc->setAcceptRichText(false);
     mmO_Soc->setLineWrapMode(QTextEdit::NoWrap);
+    GuardTextInput(mmO_Soc);
     QPalette p = mmO_Soc->palette();
     p.setColor(QPalette::Base, Qt::white);
     mmO_Soc->setPalette(p);
@@ -327,6 +332,7 @@ void TfrmOpz::BuildFatturaPage(QWidget* page) {
     auto* lblSep = new QLabel(QStringLiteral("&Separatore"), page);
     edSep = new QLineEdit(page);
     edSep->setMaxLength(1);
+    GuardTextInput(edSep);
     edSep->setFixedWidth(24);
     lblSep->setBuddy(edSep);
 
@@ -416,6 +422,7 @@ namespace {
 QLineEdit* EInvoiceEdit(QWidget* page, int maxLength) {
     auto* ed = new QLineEdit(page);
     ed->setMaxLength(maxLength);
+    GuardTextInput(ed);
     return ed;
 }
 

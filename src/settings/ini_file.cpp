@@ -62,18 +62,38 @@ std::string ProtectedValue(std::string value) {
     return blankEdge || quoted ? "\"" + value + "\"" : value;
 }
 
-std::string WithoutLineBreaks(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
-    for (char c : value)
-        if (c != '\r' && c != '\n') out += c;
-    return out;
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+bool IsWholeUtf8(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || i + length > bytes.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
 }
 
 }  // namespace
 
 IniFile IniFile::Parse(std::string_view bytes) {
     IniFile ini;
+    // An editor that saved the file as UTF-8 put its mark in front of the first section.
+    std::string decoded;
+    if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
+        bytes.remove_prefix(kUtf8Mark.size());
+        if (IsWholeUtf8(bytes)) {
+            decoded = Utf8ToAnsi(bytes);
+            bytes = decoded;
+        }
+    }
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find_first_of("\r\n", start);
@@ -90,7 +110,7 @@ IniFile IniFile::Parse(std::string_view bytes) {
 std::optional<IniFile::SectionSpan> IniFile::FindSection(std::string_view section) const {
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const auto name = SectionName(m_lines[i]);
-        if (!name || !EqualIgnoringCaseAZ(*name, Trim(section))) continue;
+        if (!name || !EqualIgnoringCase1252(*name, Trim(section))) continue;
         std::size_t end = i + 1;
         while (end < m_lines.size() && !SectionName(m_lines[end])) ++end;
         return SectionSpan{i, end};
@@ -101,7 +121,7 @@ std::optional<IniFile::SectionSpan> IniFile::FindSection(std::string_view sectio
 std::optional<std::size_t> IniFile::FindKey(const SectionSpan& span, std::string_view key) const {
     for (std::size_t i = span.header + 1; i < span.end; ++i) {
         const auto name = KeyName(m_lines[i]);
-        if (name && EqualIgnoringCaseAZ(*name, Trim(key))) return i;
+        if (name && EqualIgnoringCase1252(*name, Trim(key))) return i;
     }
     return std::nullopt;
 }
@@ -115,7 +135,7 @@ std::optional<std::string> IniFile::Value(std::string_view section, std::string_
 }
 
 void IniFile::SetValue(std::string_view section, std::string_view key, std::string_view value) {
-    const std::string clean = ProtectedValue(WithoutLineBreaks(value));
+    const std::string clean = ProtectedValue(BlankControlCharacters(value));
     const auto span = FindSection(section);
     if (!span) {
         m_lines.push_back("[" + std::string(section) + "]");

@@ -8,8 +8,10 @@
 // A Windows INI file held as its lines, so that writing a key keeps everything else of the
 // file as the user left it: other sections, other keys, comments and blank lines.
 //
-// Section and key names are matched ignoring the case of A to Z. Texts are Windows-1252
-// bytes; lines may end in CR LF, LF or CR and are written back with CR LF.
+// Section and key names are matched ignoring letter case by the code page's rule, so
+// "[SOCIETÀ]" is "[Società]". Texts are Windows-1252 bytes; lines may end in CR LF, LF or CR
+// and are written back with CR LF. A file saved by an editor as UTF-8 carries a byte-order
+// mark: its text is taken as UTF-8.
 class IniFile {
   public:
     IniFile() = default;
@@ -21,8 +23,8 @@ class IniFile {
     bool HasSection(std::string_view section) const { return FindSection(section).has_value(); }
 
     // Replaces the key's value where it stands; a new key goes after the last key of its
-    // section, a new section at the end of the file. Line breaks in the value are dropped:
-    // written as they are they would start a line of their own, a key nobody set.
+    // section, a new section at the end of the file. Control characters in the value become
+    // blanks: a line break would start a line of its own, a key nobody set.
     // A value with blanks at an end, or inside a pair of quotes, is written quoted so that it
     // reads back whole.
     void SetValue(std::string_view section, std::string_view key, std::string_view value);

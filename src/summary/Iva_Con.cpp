@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include "common/qt_grid_model.h"
 #include "common/qt_hourglass.h"
 #include "common/qt_text.h"
+#include "common/qt_text_input.h"
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
 #include "print/print_page.h"
@@ -82,6 +84,13 @@ class SummaryCellDelegate : public QStyledItemDelegate {
         const QWidget* widget = opt.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        GuardTextInput(qobject_cast<QLineEdit*>(editor));
+        return editor;
     }
 
   private:
@@ -483,8 +492,7 @@ void TfrmCon::PrintSummary() {
     input.GridFont = DeviceFontFromQFont(sgCon->font(), sgCon->palette().color(QPalette::Text));
     input.Status = m_summary.Status();
     input.SummaryFileName = m_summary.SummaryFileName();
-    input.SourceIsFile = m_summary.SourceIsFile();
-    input.LoadedCount = m_summary.LoadedSummary().size();
+    input.FileInvoices = m_summary.SummaryFileInvoices();
     input.AddToList = cbAgg->isChecked();
     input.Kind = m_kind;
     input.ArticleFrom = m_summary.Filter(FilterKind::Article).FromText();

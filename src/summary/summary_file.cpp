@@ -18,7 +18,7 @@ std::string ExtensionOf(const std::string& path) {
 }  // namespace
 
 bool HasSummaryExtension(const std::string& path) {
-    return EqualIgnoringCaseAZ(ExtensionOf(path), kSummaryExtension);
+    return EqualIgnoringCase1252(ExtensionOf(path), kSummaryExtension);
 }
 
 std::string WithSummaryExtension(const std::string& path) {

@@ -18,8 +18,8 @@ constexpr std::int32_t kMaxTrackedDay = 3652060;
 const char* const kColumnTitles[kSummaryColumns] = {"Numero",   "Fattura", "Data",    "Cliente",
                                                     "Articolo", "Totale",  "Acconto", "Netto"};
 
-bool ComesBeforeIgnoringCase(const std::string& a, const std::string& b) {
-    return CompareIgnoringCaseAZ(a, b) < 0;
+bool ComesBeforeAlphabetically(const std::string& a, const std::string& b) {
+    return CompareAlphabetically(a, b) < 0;
 }
 
 bool Between(const std::string& text, const std::string& low, const std::string& high) {
@@ -54,7 +54,7 @@ void FilterChoices::Add(const std::string& text) {
         m_items.push_back(text);
         return;
     }
-    auto at = std::lower_bound(m_items.begin(), m_items.end(), text, ComesBeforeIgnoringCase);
+    auto at = std::lower_bound(m_items.begin(), m_items.end(), text, ComesBeforeAlphabetically);
     const int pos = static_cast<int>(at - m_items.begin());
     m_items.insert(at, text);
     if (m_from >= pos) ++m_from;
@@ -63,7 +63,7 @@ void FilterChoices::Add(const std::string& text) {
 
 void FilterChoices::EndBulk() {
     if (m_bulk && m_sorted) {
-        std::sort(m_items.begin(), m_items.end(), ComesBeforeIgnoringCase);
+        std::sort(m_items.begin(), m_items.end(), ComesBeforeAlphabetically);
         m_from = -1;
         m_to = -1;
     }
@@ -150,7 +150,7 @@ void SummaryState::OfferOnce(FilterKind kind, std::string_view text) const {
     // Folded in a buffer on the stack: a text is copied only the first time it is met.
     char folded[256];
     const std::size_t n = std::min(text.size(), sizeof folded);
-    for (std::size_t i = 0; i < n; ++i) folded[i] = UpperCaseAZ(text[i]);
+    for (std::size_t i = 0; i < n; ++i) folded[i] = UpperCase1252(text[i]);
     const std::string_view key(folded, n);
     OfferedTexts& offered = m_offered[static_cast<int>(kind)];
     if (offered.find(key) != offered.end()) return;
@@ -283,6 +283,7 @@ void SummaryState::Filtra(FilterKind kind, bool addToList) {
 
 void SummaryState::Reset() {
     m_fileName.clear();
+    m_fileInvoices = 0;
     m_loaded.clear();
     m_sourceIsFile = false;
     ClearList();
@@ -306,6 +307,7 @@ void SummaryState::StoreReplaced() {
 
 void SummaryState::LoadSummary(std::string path, std::vector<InvoiceRecord> records) {
     m_fileName = LowerCaseAZ(path);
+    m_fileInvoices = records.size();
     m_loaded = std::move(records);
     m_sourceIsFile = true;
     ClearList();

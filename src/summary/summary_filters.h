@@ -48,7 +48,8 @@ class FilterChoices {
     std::string ToText() const { return Item(m_to); }
 
     void Clear();
-    // Sorted lists keep the case-ignoring alphabetical order; others append.
+    // Sorted lists keep the alphabetical order of the list boxes (CompareAlphabetically);
+    // others append.
     void Add(const std::string& text);
     // While filling in bulk, sorted items are appended and put in order once at the end.
     void BeginBulk() { m_bulk = true; }
@@ -93,8 +94,15 @@ class SummaryState {
     const std::vector<std::size_t>& SummaryList() const { return m_entries; }
     const InvoiceRecord& Entry(std::size_t i) const { return Source()[m_entries[i]]; }
     const std::string& SummaryFileName() const { return m_fileName; }
-    // After a save: the name as entered; the source stays what it was.
-    void SetSummaryFileName(std::string path) { m_fileName = std::move(path); }
+    // How many invoices the file SummaryFileName names holds: the opened file's, or the
+    // selection that was saved into it.
+    std::size_t SummaryFileInvoices() const { return m_fileInvoices; }
+    // After a save: the name as entered, and the selection is what that file holds; the
+    // source stays what it was.
+    void SetSummaryFileName(std::string path) {
+        m_fileName = std::move(path);
+        m_fileInvoices = m_entries.size();
+    }
 
     // The store's filter lists are made on first use, so a large store costs nothing until
     // the lists are wanted (the summary window shows them).
@@ -138,7 +146,8 @@ class SummaryState {
     bool SaveEnabled() const { return !m_entries.empty(); }
 
   private:
-    // Texts folded to upper case (A to Z) and hashed without building a string per lookup.
+    // Texts folded to upper case (UpperCase1252) and hashed without building a string per
+    // lookup.
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {
@@ -161,12 +170,13 @@ class SummaryState {
     std::vector<std::size_t> m_entries;
     std::vector<bool> m_listed;  // by source position
     std::string m_fileName;
+    std::size_t m_fileInvoices = 0;
 
     // Made on first use, hence mutable: reading them the first time fills them.
     mutable bool m_filtersPending = false;
     mutable std::array<FilterChoices, kFilterKindCount> m_filters{
         FilterChoices(false), FilterChoices(false), FilterChoices(true), FilterChoices(true)};
-    // Texts already offered, in upper case (A to Z), for the kinds that offer a text once.
+    // Texts already offered, in upper case, for the kinds that offer a text once.
     mutable std::array<OfferedTexts, kFilterKindCount> m_offered;
     mutable std::vector<bool> m_offeredDays;  // by day number: most invoices repeat a date
 

@@ -172,8 +172,8 @@ void SummaryReport::TotalsLine() {
 }  // namespace
 
 std::string SummaryReportTitle(const SummaryPrintInput& in) {
-    if (in.SourceIsFile)
-        return in.SummaryFileName + " (" + std::to_string(in.LoadedCount) + " fatture)";
+    if (!in.SummaryFileName.empty())
+        return in.SummaryFileName + " (" + std::to_string(in.FileInvoices) + " fatture)";
     if (in.AddToList) return "Riepilogo fatture (fatture.dat)";
     const TextGrid& grid = *in.Grid;
     const int last = grid.RowCount() - 1;

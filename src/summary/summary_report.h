@@ -21,9 +21,8 @@ struct SummaryPrintInput {
     DeviceFont GridFont{"MS Sans Serif", 8, kDeviceBlack, 0};
     std::array<std::string, kSummaryStatusSections> Status;
     // What the title tells about the selection.
-    std::string SummaryFileName;
-    bool SourceIsFile = false;
-    std::size_t LoadedCount = 0;
+    std::string SummaryFileName;   // an opened or saved summary file; empty for the store
+    std::size_t FileInvoices = 0;  // the invoices that file holds
     bool AddToList = false;  // cbAgg
     FilterKind Kind = FilterKind::Number;
     std::string ArticleFrom;  // selected items of cmbA_Da and cmbA_A, empty without one

@@ -53,13 +53,14 @@ TEST(NumberParse, AcceptsPlainDecimalsOnly) {
         bool isNumber;
         double value;
     } cases[] = {
-        {"10.5", true, 10.5}, {"   2", true, 2},   {"-5", true, -5},      {"+3", true, 3},
-        {".5", true, 0.5},    {"5.", true, 5},     {"1e3", true, 1000},   {"0", true, 0},
-        {"", false, 0},       {"   ", false, 0},   {"1'000", false, 0},   {"1,5", false, 0},
-        {"2 ", false, 0},     {"inf", false, 0},   {"nan", false, 0},     {"0x10", false, 0},
-        {"1e", false, 0},     {".", false, 0},     {"-", false, 0},       {"1e39", false, 0},
-        {"\t1", false, 0},    {"12a", false, 0},     {"1e400", false, 0},   {"1e-400", true, 0},
-        {"0.000e999", true, 0},
+        {"10.5", true, 10.5},    {"   2", true, 2}, {"-5", true, -5},    {"+3", true, 3},
+        {".5", true, 0.5},       {"5.", true, 5},   {"1e3", false, 0},   {"0", true, 0},
+        {"", false, 0},          {"   ", false, 0}, {"1'000", false, 0}, {"1,5", false, 0},
+        {"2 ", false, 0},        {"inf", false, 0}, {"nan", false, 0},   {"0x10", false, 0},
+        {"1e", false, 0},        {".", false, 0},   {"-", false, 0},     {"1e39", false, 0},
+        {"\t1", false, 0},       {"12a", false, 0}, {"1e400", false, 0}, {"1e-400", false, 0},
+        {"0.000e999", false, 0}, {"1E2", false, 0}, {"2.5e1", false, 0}, {"-1e2", false, 0},
+        {"-0.5", true, -0.5},
     };
     // Far beyond what a double holds, both ways.
     EXPECT_FALSE(ParseNumber(std::string(400, '9')).has_value());
@@ -114,14 +115,63 @@ TEST(Dates, DayNumbersAndTexts) {
 
 TEST(AnsiText, CaseRulesAndConversion) {
     EXPECT_EQ(UpperCaseAZ("abc\xE0z"), "ABC\xE0Z");  // à stays
-    EXPECT_EQ(CompareIgnoringCaseAZ("Carta", "CARTA"), 0);
-    EXPECT_LT(CompareIgnoringCaseAZ("bianchi", "Rossi"), 0);
+    EXPECT_EQ(CompareIgnoringCase1252("Carta", "CARTA"), 0);
+    EXPECT_LT(CompareIgnoringCase1252("bianchi", "Rossi"), 0);
     EXPECT_EQ(AnsiToUtf8("Citt\xE0 \x80"), "Città €");
     EXPECT_EQ(Utf8ToAnsi("Società €"), "Societ\xE0 \x80");
     EXPECT_EQ(Utf8ToAnsi("漢"), "?");
     std::string all;
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
     EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all)), all);
+}
+
+TEST(AnsiText, LetterCaseOfTheCodePage) {
+    struct Case {
+        const char* a;  // UTF-8 here, compared as the code page's bytes
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"Ä1", "ä1", true},     {"ROSSI NICOLÒ", "Rossi Nicolò", true},
+        {"ŠŽŒŸ", "šžœÿ", true}, {"ÀÞ", "àþ", true},
+        {"×", "÷", false},   // no letters
+        {"ß", "SS", false},  // ß has no capital in the code page
+        {"µ", "M", false},   // nor has µ
+        {"E", "È", false},      {"Carta", "CARTA", true},
+    };
+    for (const Case& c : cases) {
+        const std::string a = Utf8ToAnsi(c.a), b = Utf8ToAnsi(c.b);
+        EXPECT_EQ(EqualIgnoringCase1252(a, b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(CompareIgnoringCase1252(a, b) == 0, c.equal) << c.a << " / " << c.b;
+    }
+    EXPECT_EQ(UpperCase1252(Utf8ToAnsi("vite è ÿ ÷ ß")), Utf8ToAnsi("VITE È Ÿ ÷ ß"));
+}
+
+TEST(AnsiText, AlphabeticalOrderPutsAccentedLettersWithTheirBaseLetter) {
+    // Each text sorts before the next; the order is total, so no two of them tie. Texts equal
+    // but for case and accents go by their bytes; ß counts as SS.
+    const char* const ordered[] = {"",       "Alfa",   "àncora", "Berta",   "Erba",   "erba",
+                                   "Èrba",   "èrba",   "Erbe",   "Grun",    "Grün",   "Gruo",
+                                   "Muller", "Müller", "Mullet", "Strasse", "Straße", "Strassi",
+                                   "Zeta",   "[",      "€"};
+    for (std::size_t i = 0; i + 1 < std::size(ordered); ++i) {
+        const std::string a = Utf8ToAnsi(ordered[i]), b = Utf8ToAnsi(ordered[i + 1]);
+        EXPECT_LT(CompareAlphabetically(a, b), 0) << ordered[i] << " / " << ordered[i + 1];
+        EXPECT_GT(CompareAlphabetically(b, a), 0) << ordered[i] << " / " << ordered[i + 1];
+    }
+    EXPECT_EQ(CompareAlphabetically("Erba", "Erba"), 0);
+    EXPECT_EQ(CompareIgnoringCaseAndAccents(Utf8ToAnsi("èrba"), "ERBA"), 0);
+    EXPECT_EQ(AlphabeticalKey(Utf8ToAnsi("Æon ß")), "AEON SS");
+}
+
+TEST(AnsiText, OnlyControlCharactersBecomeBlanks) {
+    std::string all;
+    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+    const std::string kept = BlankControlCharacters(all);
+    ASSERT_EQ(kept.size(), all.size());
+    for (int c = 0; c < 256; ++c) {
+        const bool control = c < 32 || c == 127;
+        EXPECT_EQ(kept[c], control ? ' ' : static_cast<char>(c)) << c;
+    }
 }
 
 class AtomicFileTest : public ::testing::Test {

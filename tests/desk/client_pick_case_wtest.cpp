@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "common/ansi_text.h"
 #include "common/qt_text.h"
 #include "desk/Iva_Main.h"
 #include "desk/program_state.h"
@@ -59,6 +60,15 @@ TEST(ClientPickCase, PickedCodeTakesTheCapitalsTheFilesCanHold) {
         EXPECT_EQ(frm->edC_Piv->text(), QString::fromUtf8(c.expected)) << c.code;
         EXPECT_EQ(FromAnsi(ToAnsi(frm->edC_Piv->text())), frm->edC_Piv->text()) << c.code;
         EXPECT_EQ(frm->edC_Cog->text(), "Rossi");
+    }
+}
+
+// The capitals edC_Piv shows and the letter case every comparison ignores are one rule: the
+// article "Ä1" and a typed "ä1" are the same article because edC_Piv would write both as "Ä1".
+TEST(ClientPickCase, FieldCapitalsAreTheCapitalsComparisonsUse) {
+    for (int b = 1; b < 256; ++b) {
+        const std::string letter(1, static_cast<char>(b));
+        EXPECT_EQ(ToAnsi(UpperCaseKeepingLength(FromAnsi(letter))), UpperCase1252(letter)) << b;
     }
 }
 

@@ -140,7 +140,7 @@ TEST(InvoiceModel, RejectedNumberKeepsTheLastAcceptedValues) {
     const std::vector<std::string> rates = {"20"};
     InvoiceModel model(rates);
     Apply(model, {{0, 1, "2"}, {3, 1, "10"}, {4, 1, "20"}});
-    for (const char* rejected : {"", "0", "-3", "2,5", "2 "}) {
+    for (const char* rejected : {"", "0", "-3", "2,5", "2 ", "1e2"}) {
         SCOPED_TRACE(rejected);
         model.sgDesSetEditText(kColQuantity, 1, rejected);
         EXPECT_EQ(model.Lines().Cell(kColAmount, 1), "");

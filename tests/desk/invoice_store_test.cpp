@@ -136,6 +136,24 @@ TEST(InvoiceRecord, TextsAreCutToTheirCapacity) {
     }
 }
 
+TEST(InvoiceRecord, SettersBlankControlCharactersWhileReadRecordsKeepTheirBytes) {
+    InvoiceRecord r = RecordWithSequence(1);
+    r.SetClient("ROSSI\tMARIO\r\n");
+    r.SetNumber("00\x1A\x31");  // "00", Ctrl-Z, "1"
+    r.SetLine(0, InvoiceLine{"A\x7F", "2\n", "Vite\x01inox"});
+    EXPECT_EQ(r.Client(), "ROSSI MARIO  ");
+    EXPECT_EQ(r.Number(), "00 1");
+    EXPECT_EQ(r.Line(0), (InvoiceLine{"A ", "2 ", "Vite inox"}));
+
+    // A record as an existing file holds it is taken and saved back byte for byte.
+    std::string bytes(r.RawBytes().begin(), r.RawBytes().end());
+    PutShortString(bytes, 22, 3, "A\tB");
+    const std::vector<InvoiceRecord> read = RecordsFromBytes(bytes);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].Client(), "A\tB");
+    EXPECT_EQ(BytesOfRecords(read), bytes);
+}
+
 TEST(InvoiceRecord, LengthBytesBeyondCapacityAreClamped) {
     std::string bytes(kInvoiceRecordSize, 'x');
     bytes[8] = static_cast<char>(255);                // Number, capacity 13

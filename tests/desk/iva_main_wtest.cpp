@@ -237,6 +237,38 @@ TEST_F(IvaMainTest, EscapeAsksBeforeClearingEverything) {
     EXPECT_EQ(m_frm->edF_Num->text(), "");
 }
 
+// The question takes the window's activation away; the window may get it back only after
+// "Pulisci" has done its work, or later still. The focus and its colour are on edC_Nom at once
+// and stay there when the window is active again; a field that had them before shows white.
+TEST_F(IvaMainTest, AfterPulisciTheFocusAndItsColourAreOnTheFirstName) {
+    for (int answer : {6, 7}) {
+        SCOPED_TRACE(answer);
+        QApplication::setActiveWindow(m_frm.get());
+        QLineEdit* ind = m_frm->edC_Ind;
+        ind->setFocus();
+        ind->setText("Via Po");
+        ASSERT_EQ(ind->palette().color(QPalette::Base), QColor(Qt::yellow));
+        SetDialogResponder([&](const DialogCall&) {
+            QApplication::setActiveWindow(nullptr);  // the question's own window is active
+            // A field is not left while a question is up: it keeps its colour.
+            EXPECT_EQ(ind->palette().color(QPalette::Base), QColor(Qt::yellow));
+            return answer;
+        });
+        KeyClick(ind, Qt::Key_Escape);
+        SetDialogResponder(nullptr);
+        QLineEdit* focused = answer == 6 ? m_frm->edC_Nom : ind;
+        QLineEdit* other = answer == 6 ? ind : m_frm->edC_Nom;
+        EXPECT_EQ(focused->palette().color(QPalette::Base), QColor(Qt::yellow));
+        EXPECT_EQ(other->palette().color(QPalette::Base), QColor(Qt::white));
+
+        QApplication::setActiveWindow(m_frm.get());
+        EXPECT_EQ(QApplication::focusWidget(), focused);
+        EXPECT_EQ(focused->palette().color(QPalette::Base), QColor(Qt::yellow));
+        EXPECT_EQ(other->palette().color(QPalette::Base), QColor(Qt::white));
+        EXPECT_EQ(ind->text(), answer == 6 ? "" : "Via Po");
+    }
+}
+
 TEST_F(IvaMainTest, EscapeCountsOnlyAloneAndAfterItsOwnPress) {
     KeyClick(m_frm->edC_Nom, Qt::Key_Escape, Qt::ShiftModifier);
     KeyClick(m_frm->edC_Nom, Qt::Key_Escape, Qt::ControlModifier);

@@ -33,14 +33,16 @@ std::vector<std::string> Texts(const LookupList& list) {
     return texts;
 }
 
-TEST(LookupList, SortsIgnoringCaseAndKeepsEqualTextsInArrivalOrder) {
+TEST(LookupList, SortsAlphabeticallyAndKeepsIdenticalTextsInArrivalOrder) {
     LookupList list;
-    list.Assign({{"vite", 0}, {"Dado", 1}, {"bullone", 2}, {"VITE", 3}, {"dado", 4}});
-    EXPECT_EQ(Texts(list), (std::vector<std::string>{"bullone", "Dado", "dado", "vite", "VITE"}));
+    // Texts equal but for their case are ordered by their bytes; identical ones as they came.
+    list.Assign({{"vite", 0}, {"dado", 1}, {"bullone", 2}, {"VITE", 3}, {"dado", 4}});
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"bullone", "dado", "dado", "VITE", "vite"}));
     EXPECT_EQ(list.Item(1).Entry, 1u);
     EXPECT_EQ(list.Item(2).Entry, 4u);
 
-    EXPECT_EQ(list.Insert("DADO", 5), 3u);  // after the equal texts already there
+    EXPECT_EQ(list.Insert("dado", 5), 3u);  // after the identical texts already there
+    EXPECT_EQ(list.Insert("Dado", 9), 1u);  // before "dado" by its bytes
     EXPECT_EQ(list.Insert("a", 6), 0u);
     const std::size_t zz = list.Insert("zz", 7);
     EXPECT_EQ(zz, list.Count() - 1);
@@ -48,11 +50,32 @@ TEST(LookupList, SortsIgnoringCaseAndKeepsEqualTextsInArrivalOrder) {
     EXPECT_FALSE(list.Contains("bullon"));
 }
 
-// Texts that share long beginnings, differ in case, hold bytes above 127 and zero bytes, and
-// repeat: the order must be CompareIgnoringCaseAZ's, equal texts in arrival order.
+TEST(LookupList, AccentedLettersSortWithTheirBaseLetterAndAreFoundIgnoringCase) {
+    LookupList list;
+    list.Assign({{"Zeta", 0},
+                 {"\xC8rba", 1},
+                 {"erba", 2},
+                 {"Erba", 3},
+                 {"\xE0ncora", 4},
+                 {"Alfa", 5},
+                 {Utf8ToAnsi("Ä1"), 6}});
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{Utf8ToAnsi("Ä1"), "Alfa", "\xE0ncora", "Erba",
+                                                     "erba", "\xC8rba", "Zeta"}));
+    EXPECT_EQ(list.Insert("\xE8rba", 7), 6u);
+    EXPECT_TRUE(list.Contains(Utf8ToAnsi("ä1")));  // ä1 is Ä1
+    EXPECT_TRUE(list.Contains("\xC0NCORA"));       // ÀNCORA is àncora
+    EXPECT_TRUE(list.Contains("\xC8RBA"));
+    EXPECT_FALSE(list.Contains("ancora"));  // an accent is not a letter case
+    EXPECT_FALSE(list.Contains("A1"));
+}
+
+// Texts that share long beginnings, differ in case and accents, hold ligatures, bytes above 127
+// and zero bytes, and repeat: the order must be CompareAlphabetically's, identical texts in
+// arrival order.
 TEST(LookupList, OrderMatchesTheCaseIgnoringComparisonOnAwkwardTexts) {
-    const std::string pieces[] = {"", "a", "A", "b", "\xE8", "\x80", std::string(1, '\0'), "z",
-                                  "VITE INOX ", "vite inox "};
+    const std::string pieces[] = {
+        "",           "a",    "A", "b",    "\xE8", "\x80", std::string(1, '\0'), "z", "VITE INOX ",
+        "vite inox ", "\xC8", "e", "\xE6", "ae",   "\xDF"};
     std::mt19937 random(7);
     std::vector<LookupItem> items;
     for (std::size_t i = 0; i < 3000; ++i) {
@@ -62,9 +85,10 @@ TEST(LookupList, OrderMatchesTheCaseIgnoringComparisonOnAwkwardTexts) {
         items.push_back({text, i});
     }
     std::vector<LookupItem> expected = items;
-    std::stable_sort(expected.begin(), expected.end(), [](const LookupItem& a, const LookupItem& b) {
-        return CompareIgnoringCaseAZ(a.Text, b.Text) < 0;
-    });
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const LookupItem& a, const LookupItem& b) {
+                         return CompareAlphabetically(a.Text, b.Text) < 0;
+                     });
     LookupList list;
     list.Assign(items);
     ASSERT_EQ(list.Count(), expected.size());

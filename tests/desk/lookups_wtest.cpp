@@ -288,4 +288,97 @@ TEST_F(LookupsWindowTest, ListBoxesFollowNewEntriesAndLinesMovedIntoTheLists) {
     EXPECT_EQ(LineText(kColAmount, 1), "5.00");
 }
 
+// As a list box: a list opens with nothing selected, the first Down selects the first entry,
+// Up and Down move the selection, and Ctrl+Enter picks what is selected, if anything.
+TEST_F(LookupsWindowTest, KeyboardPickingStartsWithNothingSelected) {
+    enum class List { Clients, Codes, Descriptions };
+    struct Case {
+        List list;
+        int entries;
+        std::vector<Qt::Key> keys;
+        int picked;  // the entry picked, -1 for none
+    };
+    const Case cases[] = {
+        {List::Clients, 1, {Qt::Key_Down}, 0},
+        {List::Clients, 2, {Qt::Key_Down}, 0},
+        {List::Clients, 2, {Qt::Key_Down, Qt::Key_Down}, 1},
+        {List::Clients, 2, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, 0},
+        {List::Clients, 2, {Qt::Key_Up}, 0},
+        {List::Clients, 2, {}, -1},
+        {List::Codes, 1, {Qt::Key_Down}, 0},
+        {List::Codes, 2, {}, -1},
+        {List::Descriptions, 2, {Qt::Key_Down, Qt::Key_Down}, 1},
+    };
+    const QStringList surnames = {"Bianchi", "Rossi"};
+    const QStringList codes = {"A1", "B2"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(&c - cases));
+        m_state.ClientList.clear();
+        m_state.ArticleList.clear();
+        for (int i = 0; i < c.entries; ++i) {
+            m_state.ClientList.push_back(Client("", "Mario", surnames[i].toStdString()));
+            m_state.ArticleList.push_back(
+                Article(codes[i].toStdString(), "Art " + codes[i].toStdString(), "10"));
+        }
+        Show();
+        QListWidget* box = c.list == List::Clients ? m_frm->lstClienti
+                           : c.list == List::Codes ? m_frm->lstArtCod
+                                                   : m_frm->lstArtDes;
+        for (int round = 0; round < 2; ++round) {  // opened again after a pick, afresh
+            if (c.list == List::Clients) {
+                m_frm->edC_Nom->setFocus();
+                QTest::keyClick(m_frm->edC_Nom, Qt::Key_Return, Qt::ControlModifier);
+            } else {
+                m_frm->sgDes->setFocus();
+                m_frm->sgDes->setCurrentIndex(
+                    LineCell(c.list == List::Codes ? kColCode : kColDescription, 1));
+                QTest::keyClick(m_frm->sgDes, Qt::Key_Return, Qt::ControlModifier);
+            }
+            ASSERT_TRUE(box->isVisible());
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            EXPECT_TRUE(box->selectedItems().isEmpty());
+            for (Qt::Key key : c.keys) QTest::keyClick(box, key);
+            QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+            EXPECT_FALSE(box->isVisible());
+            const QString picked =
+                c.list == List::Clients ? m_frm->edC_Cog->text() : LineText(kColCode, 1);
+            EXPECT_EQ(picked, c.picked < 0              ? QString()
+                              : c.list == List::Clients ? surnames[c.picked]
+                                                        : codes[c.picked]);
+            m_frm->edC_Cog->clear();
+            m_frm->ClearInvoice();
+        }
+    }
+}
+
+// A right click that opens no list does nothing: the current cell stays where it was.
+TEST_F(LookupsWindowTest, RightClickThatOpensNoListLeavesTheCurrentCell) {
+    struct Case {
+        bool articles;
+        int col;
+        int row;
+        bool opens;
+    };
+    const Case cases[] = {
+        {false, kColDescription, 3, false},  // an empty ArticleList
+        {true, kColQuantity, 3, false},
+        {true, kColAmount, 4, false},
+        {true, kColCode, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.col);
+        m_state.ArticleList.clear();
+        if (c.articles) m_state.ArticleList.push_back(Article("V1", "Vite", "10"));
+        Show();
+        m_frm->sgDes->setFocus();
+        m_frm->sgDes->setCurrentIndex(LineCell(kColPrice, 2));
+        RightClickCell(c.col, c.row);
+        EXPECT_EQ(m_frm->lstArtCod->isVisible() || m_frm->lstArtDes->isVisible(), c.opens);
+        EXPECT_EQ(m_frm->sgDes->currentIndex(),
+                  c.opens ? LineCell(c.col, c.row) : LineCell(kColPrice, 2));
+        EXPECT_EQ(m_frm->sgDes->selectionModel()->selectedIndexes(),
+                  QModelIndexList{m_frm->sgDes->currentIndex()});
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ansi_text.h"
 #include "desk/invoice_model.h"
 #include "desk/invoice_store.h"
 #include "desk/lookups.h"
@@ -276,6 +277,25 @@ TEST(Registration, SameNewClientTwiceIsCollectedOnce) {
     EXPECT_EQ(state.Invoices.Count(), 5u);
     for (std::size_t i = 0; i < state.Invoices.Count(); ++i)
         EXPECT_EQ(state.Invoices.At(i).Sequence(), static_cast<int>(i + 1));
+}
+
+TEST(Registration, AccentedCapitalsMeetTheListedArticleAndClient) {
+    ProgramState state;
+    state.VatRateTable = {"20"};
+    state.ArticleList = {
+        JoinQuotedFields({Utf8ToAnsi("Ä1"), "Vite", "10", "20", "05-06-1999", "0"}, kArticleHigh)};
+    state.ClientList = {JoinQuotedFields(
+        {"", "", "Nicol\xF2", "Rossi", "", "Via Po", "Torino", "", "0"}, kClientHigh)};
+    ArticleLookup articles;
+    ClientLookup clients;
+    articles.Fill(state.ArticleList);
+    clients.Fill(state.ClientList);
+    Invoice inv(state.VatRateTable);
+    inv.Line(1, "1", Utf8ToAnsi("ä1").c_str(), "Vite", "10", "20");  // for the listed Ä1
+
+    RegisterInvoice(state, inv.Model(), Client("ROSSI", "NICOL\xD2"), articles, clients, kMay1999);
+    EXPECT_TRUE(state.NewArticleLines.empty());
+    EXPECT_TRUE(state.NewClientLines.empty());
 }
 
 namespace {

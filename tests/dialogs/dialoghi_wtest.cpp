@@ -142,3 +142,40 @@ TEST_F(DialogWindow, CallFromInsideAnOpenDialogGetsItsOwnWindow) {
     EXPECT_EQ(outer, 6);
     EXPECT_EQ(outerTitleAfterInner, "Zenfa: esterna");
 }
+
+// "Il campo &Codice era già ordinato": the heading underlines the C and is as wide as the text
+// without the mark; the message line keeps showing "&" as itself.
+TEST_F(DialogWindow, HeadingUnderlinesTheLetterAfterAnAmpersand) {
+    const QString marked = QString::fromUtf8("Il campo &Codice era gi\xC3\xA0 ordinato");
+    const QString plain = QString::fromUtf8("Il campo Codice era gi\xC3\xA0 ordinato");
+    const QFontMetrics bold(m_dlg.lblTestata()->font());
+
+    m_dlg.Prepare("Zenfa: Articoli", "I", "O", "O", plain, "Tom & Jerry", "");
+    EXPECT_EQ(m_dlg.lblTestata()->width(), bold.horizontalAdvance(plain));
+    const QImage without = m_dlg.lblTestata()->grab().toImage();
+    m_dlg.Prepare("Zenfa: Articoli", "I", "O", "O", marked, "Tom & Jerry", "");
+    EXPECT_EQ(m_dlg.lblTestata()->width(), bold.horizontalAdvance(plain));
+    const QImage with = m_dlg.lblTestata()->grab().toImage();
+    ASSERT_EQ(with.size(), without.size());
+
+    // The two differ only by a line under the C, below the text's baseline.
+    const int cLeft = bold.horizontalAdvance("Il campo ");
+    const int cRight = bold.horizontalAdvance("Il campo C");
+    int differing = 0;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) == without.pixel(x, y)) continue;
+            ++differing;
+            EXPECT_GE(x, cLeft - 1) << x << "," << y;
+            EXPECT_LE(x, cRight + 1) << x << "," << y;
+            EXPECT_GE(y, bold.ascent()) << x << "," << y;
+        }
+    }
+    EXPECT_GT(differing, 0);
+
+    // "&&" is one ampersand, and the message shows its "&" as typed.
+    m_dlg.Prepare("Zenfa", "I", "O", "O", "Rossi && Figli", "Tom & Jerry", "");
+    EXPECT_EQ(m_dlg.lblTestata()->width(), bold.horizontalAdvance("Rossi & Figli"));
+    EXPECT_EQ(m_dlg.lblMsg()->text(), "Tom & Jerry");
+    EXPECT_EQ(m_dlg.lblMsg()->textFormat(), Qt::PlainText);
+}

@@ -315,7 +315,7 @@ TEST_F(IvaMsgTest, AFileThatWasNotReadIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_TRUE(m_ended);
 }
 
-TEST(IvaMsgReread, TheProposedNumberFollowsTheInvoicesRead) {
+TEST(IvaMsgReread, TheProposedNumberFollowsTheInvoicesReadAndATypedDateStays) {
     const TempFolder dir;
     const std::string folder = dir.Folder();
     dir.Write("ALIQUOTE.TXT", "20\r\n");
@@ -324,6 +324,8 @@ TEST(IvaMsgReread, TheProposedNumberFollowsTheInvoicesRead) {
     program.Iva().Today = [] { return CivilDate{2024, 3, 15}; };
     program.Show();
     EXPECT_EQ(program.Iva().edF_Num->text(), "00001/03");
+    program.Iva().meData->setReadOnly(false);
+    program.Iva().SetDateText("01-02-2024");  // as typed by the user
 
     // Meanwhile fatture.dat came to hold two invoices; reading it again moves the number on.
     const std::vector<InvoiceRecord> two(2);
@@ -335,6 +337,7 @@ TEST(IvaMsgReread, TheProposedNumberFollowsTheInvoicesRead) {
     msg.bbSalva->click();
     EXPECT_EQ(program.State().Invoices.Count(), 2u);
     EXPECT_EQ(program.Iva().edF_Num->text(), "00003/03");
+    EXPECT_EQ(program.Iva().DateText(), "01-02-2024");
 }
 
 }  // namespace

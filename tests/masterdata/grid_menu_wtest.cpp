@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
+#include <QTest>
 
 #include "desk/program_state.h"
 #include "masterdata/Iva_Art.h"
@@ -59,4 +60,46 @@ TEST(GridMenu, ComesUpOverTheFixedCellsAndTheCells) {
         window->hide();
     }
     EXPECT_TRUE(dialogs.calls.empty());
+}
+
+// The sort items show their Alt letters as "Copia" shows Ctrl+Ins; the key still runs its item
+// once, on its release.
+TEST(GridMenu, SortItemsShowTheirShortcuts) {
+    const TempFolder folder;
+    ProgramState state;
+    state.Desk.DataFolder = folder.Folder();
+    DialogRecorder dialogs;
+    TfrmCli cli(state);
+    TfrmArt art(state);
+    struct Case {
+        ListGridWindow* window;
+        int tag;
+        Qt::Key letter;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {&art, 1, Qt::Key_C, "Alt+C"}, {&art, 2, Qt::Key_D, "Alt+D"}, {&art, 3, Qt::Key_P, "Alt+P"},
+        {&cli, 1, Qt::Key_C, "Alt+C"}, {&cli, 3, Qt::Key_N, "Alt+N"}, {&cli, 4, Qt::Key_O, "Alt+O"},
+        {&cli, 5, Qt::Key_A, "Alt+A"}, {&cli, 6, Qt::Key_I, "Alt+I"}, {&cli, 7, Qt::Key_T, "Alt+T"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        QAction* item = c.window->SortAction(c.tag);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->shortcut().toString(QKeySequence::NativeText), c.shown);
+        EXPECT_TRUE(item->isShortcutVisibleInContextMenu());
+
+        // A grid of one row is always in order: one press, one message.
+        c.window->show();
+        c.window->GridView()->setFocus();
+        dialogs.calls.clear();
+        QTest::keyClick(c.window->GridView(), c.letter, Qt::AltModifier);
+        ASSERT_EQ(dialogs.calls.size(), 1u);
+        EXPECT_TRUE(dialogs.calls[0].heading.startsWith("Il campo "));
+        c.window->hide();
+    }
+    QAction* copy = art.findChild<QAction*>("miCop");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->shortcut().toString(QKeySequence::NativeText), "Ctrl+Ins");
+    EXPECT_TRUE(copy->isShortcutVisibleInContextMenu());
 }

@@ -324,6 +324,21 @@ TEST(ListGridImport, TenEntriesGrowASingleRowAndBadLinesAreSkipped) {
     EXPECT_EQ(fields[7], kToday);
 }
 
+TEST(ListGridImport, ABadLineIsToldWhenMetBeforeTheLaterLinesAreTakenIn) {
+    ListGrid grid(ClientGridLayout());
+    grid.FillGrid({Client("P1", "old", "s", "x"), Client("P2", "old", "s", "x"),
+                   Client("P3", "old", "s", "x")},
+                  kToday);
+    const std::vector<std::string> book = {Entry("Anna", "Bianchi", "", ""), "broken",
+                                           Entry("Carla", "Neri", "", ""), "\"bad\""};
+    std::vector<std::string> seen;  // line number: names of rows 1 and 3 at that moment
+    grid.ImportAddressBook(book, kToday, [&](const BadImportLine& line) {
+        seen.push_back(std::to_string(line.LineNumber) + ": " + grid.Cell(3, 1) + " " +
+                       grid.Cell(3, 3));
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"2: Anna old", "4: Anna Carla"}));
+}
+
 TEST(ListGridFill, DamagedLinesBecomeErrorRowsAndComeBackUnchanged) {
     const std::vector<std::string> damaged = {
         "",

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -365,6 +366,61 @@ TEST_F(ListGridWindowTest, AddressBookImportThenAnnullaOrOk) {
     EXPECT_EQ(fields[6], "20100 Milano MI");
     EXPECT_EQ(fields[7], "03-03-2003");
     EXPECT_EQ(fields[0], "P3");
+}
+
+// The message for a bad line of the address book comes when that line is met: the grid shows
+// the entries before it, not yet those after it.
+TEST_F(ListGridWindowTest, AddressBookBadLineIsToldBeforeTheLaterLines) {
+    WriteDataFile("CLIENTI.TXT", {Client("P1", "n", "s"), Client("P2", "n", "s")});
+    QTemporaryDir book;
+    ASSERT_TRUE(WriteFileAtomically(
+        book.path().toStdString() + "/RUBRICA.TXT",
+        Lines({Entry("Anna", "Bianchi"), "\"broken\"", Entry("Carla", "Neri")})));
+    TfrmCli cli(m_state);
+    cli.show();
+    QTest::mouseClick(Button(&cli, "sbRub"), Qt::LeftButton);
+    auto* path = cli.findChild<QLineEdit*>("edRub");
+    path->setText(book.path());
+    QTest::keyClick(path, Qt::Key_Return);
+    QStringList shownAtMessage;
+    SetDialogResponder([&](const DialogCall& call) {
+        const QAbstractItemModel* shown = cli.GridView()->model();
+        shownAtMessage << call.heading << QString::number(shown->rowCount());
+        for (int row = 0; row < shown->rowCount(); ++row)
+            shownAtMessage << shown->index(row, 2).data().toString();  // "Nome"
+        return 1;
+    });
+    QTest::mouseClick(Button(&cli, "sbR_Ok"), Qt::LeftButton);
+    EXPECT_EQ(shownAtMessage, (QStringList{"Errore nel file.\r\rRiga: 2", "3", "Anna", "n", ""}));
+    EXPECT_EQ(Column(cli, 3), (std::vector<std::string>{"Anna", "n", "Carla"}));
+}
+
+// At the designed window size each status section shows its texts whole: the row, count and
+// date (of a list of 20 000 records), the field limit, and the undo hint of "-1 Riga".
+TEST_F(ListGridWindowTest, StatusSectionsShowTheirTextsWholeAtTheDesignedSize) {
+    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");  // as start-up maps it
+    TfrmArt art(m_state);
+    TfrmCli cli(m_state);
+    const QStringList sectionTexts[3] = {{"Progressivo (Data)", "20000/20001 (05-06-1999)"},
+                                         {"Lunghezza campo", "64"},
+                                         {"{+1 Riga} Annulli"}};
+    for (ListGridWindow* window :
+         {static_cast<ListGridWindow*>(&art), static_cast<ListGridWindow*>(&cli)}) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        window->show();
+        QApplication::processEvents();
+        const QList<QLabel*> sections =
+            window->findChild<QWidget*>("hdrSts")->findChildren<QLabel*>();
+        ASSERT_EQ(sections.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            for (const QString& text : sectionTexts[i]) {
+                sections[i]->setText(text);
+                EXPECT_GE(sections[i]->width(), sections[i]->sizeHint().width())
+                    << i << ": " << text.toStdString();
+            }
+        }
+        window->hide();
+    }
 }
 
 TEST_F(ListGridWindowTest, FolderListOpensSubfoldersAndGoesBack) {

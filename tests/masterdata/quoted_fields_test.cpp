@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "masterdata/list_files.h"
+
 namespace {
 
 using Fields = std::vector<std::string>;
@@ -99,6 +101,23 @@ TEST(JoinQuotedFields, KeepsQuotesOutOfTheFields) {
     ASSERT_TRUE(SplitQuotedFields(line, back, 1));
     EXPECT_EQ(back[0], "Ditta \x94La Rosa\x94");
     EXPECT_EQ(back[1], "b");
+}
+
+TEST(JoinQuotedFields, ControlCharactersCannotBreakOrEndAListFile) {
+    // A description pasted with a line break and a tab, and one with Ctrl-Z: written as they
+    // are, the first would split its line in two and the second would end the file there.
+    const std::string first =
+        JoinQuotedFields({"A1", "qx\r\ny\tz", "1500", "20", "05-06-1999", "0"}, 5);
+    const std::string second =
+        JoinQuotedFields({"A2", "w\x1A\x7F", "9", "4", "05-06-1999", "0"}, 5);
+    const std::string third = JoinQuotedFields({"A3", "Vite", "1", "20", "05-06-1999", "0"}, 5);
+    EXPECT_EQ(first, R"("A1","qx  y z","1500","20","05-06-1999","0")");
+    EXPECT_EQ(second, R"("A2","w  ","9","4","05-06-1999","0")");
+    const std::vector<std::string> read =
+        SplitListFileLines(first + "\r\n" + second + "\r\n" + third + "\r\n");
+    ASSERT_EQ(read, (std::vector<std::string>{first, second, third}));
+    Fields back;
+    for (const std::string& line : read) EXPECT_TRUE(SplitQuotedFields(line, back, 5)) << line;
 }
 
 TEST(JoinQuotedFields, ALineOfExactly255CharactersIsWhole) {

@@ -45,6 +45,7 @@ TEST(VatRatesFile, ParsesLinesWithTheirMessages) {
         {"LF only and lone CR", "22\n10\r5", {"22", "10", "5"}, {}, false},
         {"comma line is skipped", "20\r\n20,5\r\n4\r\n", {"20", "4"},
          {{kWarning, BadLine(2, "20,5")}}, false},
+        {"an exponent is no number", "1e1\r\n4\r\n", {"4"}, {{kWarning, BadLine(1, "1e1")}}, false},
         {"bounds at reading", "100\r\n99.95\r\n0\r\n-1\r\n", {"99.95", "0"},
          {{kWarning, BadLine(1, "100")}, {kWarning, BadLine(4, "-1")}}, false},
         {"leading blanks kept, trailing rejected", "  22\r\n10 \r\n4x\r\n", {"  22"},

@@ -118,6 +118,29 @@ TEST(SettingsValues, TextsAreCutTo255AndKeepWindows1252) {
     EXPECT_EQ(s.TestoSocieta[2], "Caff\xE8 Rossi");
 }
 
+TEST(SettingsValues, HandEditedFilesWithAByteOrderMarkOrOtherCapitals) {
+    struct Case {
+        std::string ini;
+        std::string heading;  // Società / Testo R1
+        bool hints;           // Zenfa / Messaggi
+    };
+    const Case cases[] = {
+        // The mark of an editor's UTF-8 ahead of the first section, and the text after it.
+        {"\xEF\xBB\xBF[Zenfa]\r\nMessaggi=0\r\n[Societ\xC3\xA0]\r\nTesto R1=Caff\xC3\xA8\r\n",
+         "Caff\xE8", false},
+        // A mark before text that is no UTF-8: the bytes are the code page's, as ever.
+        {"\xEF\xBB\xBF[Zenfa]\r\nMessaggi=0\r\n[Societ\xE0]\r\nTesto R1=Caff\xE8\r\n", "Caff\xE8",
+         false},
+        // "[SOCIETÀ]" is "[Società]", "TESTO R1" is "Testo R1".
+        {"[SOCIET\xC0]\r\nTESTO R1=Bar\r\n", "Bar", true},
+    };
+    for (const Case& c : cases) {
+        const Settings s = SettingsFromIni(c.ini);
+        EXPECT_EQ(s.TestoSocieta[0], c.heading) << c.ini;
+        EXPECT_EQ(s.Messaggi, c.hints) << c.ini;
+    }
+}
+
 TEST(SettingsValues, StyleBitsBothWays) {
     struct Case {
         int stile;
@@ -190,11 +213,12 @@ TEST_F(SettingsFolder, SaveThenReadGivesTheSameSettings) {
 
 TEST_F(SettingsFolder, LineBreaksInAValueCannotAddAKey) {
     Settings s = DefaultSettings();
-    s.LogoFile = "/tmp/a\r\n[Zenfa]\r\nMessaggi=0\nb.bmp";
+    s.LogoFile = "/tmp/a\r\n[Zenfa]\r\nMessaggi=0\nb\t\x1A.bmp";
     ASSERT_TRUE(WriteSettings(m_folder, s).Ok);
     const Settings back = ReadSettings(m_folder);
     EXPECT_TRUE(back.Messaggi);
-    EXPECT_EQ(back.LogoFile, "/tmp/a[Zenfa]Messaggi=0b.bmp");
+    // Every control character was written as a blank.
+    EXPECT_EQ(back.LogoFile, "/tmp/a  [Zenfa]  Messaggi=0 b  .bmp");
 }
 
 TEST_F(SettingsFolder, ReadOnlyFileIsReportedAndLeftAlone) {

@@ -99,3 +99,26 @@ TEST(SummaryFilterLists, AStoreReadAgainIsListedAfreshOnNextUse) {
     s.StoreReplaced();
     EXPECT_EQ(ListsOf(s), Lists{});
 }
+
+TEST(SummaryFilterLists, AccentedTextsSortWithTheirBaseLetterAndAreOfferedOnceInAnyCase) {
+    std::vector<InvoiceRecord> store = {
+        MakeRecord(1, "F1", "01-03-2024", "Zeta", {{"1", "Zucchero"}, {"1", "CART\xC0"}}, 1),
+        MakeRecord(2, "F2", "01-03-2024", "\xC8rba", {{"1", "cart\xE0"}, {"1", "\xE0ncora"}}, 1),
+        MakeRecord(3, "F3", "01-03-2024", "Erba", {{"1", "Ancora"}}, 1),
+    };
+    SummaryState fromStore(&store);
+    const Lists made = ListsOf(fromStore);
+    EXPECT_EQ(made.clients, (Texts{"Erba", "\xC8rba", "Zeta"}));
+    EXPECT_EQ(made.articles, (Texts{"Ancora", "\xE0ncora", "CART\xC0", "Zucchero"}));
+
+    // One by one, as registration offers them, the lists come out the same.
+    std::vector<InvoiceRecord> growing;
+    growing.reserve(store.size());
+    SummaryState registered(&growing);
+    (void)registered.Filter(FilterKind::Number);
+    for (const InvoiceRecord& r : store) {
+        growing.push_back(r);
+        registered.AddInvoiceToFilters(growing.back());
+    }
+    EXPECT_EQ(ListsOf(registered), made);
+}

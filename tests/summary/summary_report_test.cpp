@@ -52,8 +52,7 @@ struct ReportFixture {
         input.Grid = &state.Grid();
         input.Status = state.Status();
         input.SummaryFileName = state.SummaryFileName();
-        input.SourceIsFile = state.SourceIsFile();
-        input.LoadedCount = state.LoadedSummary().size();
+        input.FileInvoices = state.SummaryFileInvoices();
         return PrintSummary(page, input);
     }
 
@@ -225,6 +224,20 @@ TEST(SummaryReport, TitlesFollowTheSelection) {
     opened.state.Filtra(FilterKind::Number, false);
     opened.Print();
     EXPECT_NE(opened.device.FindText("/data/riep.fci (3 fatture)"), nullptr);
+
+    // A saved selection: the saved file's name as entered and the invoices saved into it,
+    // whether the selection came from the store or from an opened file.
+    ReportFixture saved(5);
+    saved.state.Filter(FilterKind::Number).SelectFrom(1);
+    saved.state.Filter(FilterKind::Number).SelectTo(3);
+    saved.state.Filtra(FilterKind::Number, false);
+    saved.state.SetSummaryFileName("/data/Scelta.FCI");
+    saved.Print();
+    EXPECT_NE(saved.device.FindText("/data/Scelta.FCI (3 fatture)"), nullptr);
+    opened.state.SetSummaryFileName("/data/Una.FCI");
+    opened.device.calls.clear();
+    opened.Print();
+    EXPECT_NE(opened.device.FindText("/data/Una.FCI (1 fatture)"), nullptr);
 }
 
 TEST(SummaryReport, PrintsGridTextsAsEditedAndStatusSums) {
