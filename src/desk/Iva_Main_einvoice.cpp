@@ -9,12 +9,6 @@
 #include "einvoice/Iva_Dst.h"
 #include "einvoice/einvoice_file.h"
 
-namespace {
-
-constexpr int kAnswerYes = 6;
-
-}  // namespace
-
 bool TfrmIva::WriteElectronicInvoice(const InvoiceFields& fields, QString& fileName) {
     const FatturaElettronicaSettings& seller = m_state.Settings.FatturaElettronica;
     if (!seller.Attiva) return true;
@@ -38,7 +32,7 @@ bool TfrmIva::WriteElectronicInvoice(const InvoiceFields& fields, QString& fileN
 
     const EInvoiceWriteResult written = WriteEInvoiceFile(m_state.Desk.DataFolder, input, seller);
     if (written.outcome != EInvoiceWriteResult::Outcome::Written &&
-        ShowDialog(RegisterWithoutEInvoiceQuestion(written)) != kAnswerYes)
+        ShowDialog(RegisterWithoutEInvoiceQuestion(written)) != kDialogYes)
         return false;
     if (written.outcome == EInvoiceWriteResult::Outcome::Written)
         fileName = QFile::decodeName(written.FileName.c_str());

@@ -17,12 +17,6 @@
 #include "masterdata/Iva_Cli.h"
 #include "summary/Iva_Con.h"
 
-namespace {
-
-constexpr int kAnswerNo = 7;
-
-}  // namespace
-
 CivilDate TfrmIva::TodayDate() const {
     if (Today) return Today();
     const QDate d = QDate::currentDate();
@@ -62,7 +56,7 @@ void TfrmIva::bbRegClick() {
     const double total = m_model->Totals().InvoiceTotal;
     RegistrationCheck check = CheckRegistration(m_state.Desk.InvoicePrinted, fields, total, false);
     if (check.kind == RegistrationCheck::Kind::Ask) {
-        if (ShowDialog(check.dialog) == kAnswerNo) return;
+        if (ShowDialog(check.dialog) == kDialogNo) return;
         check = CheckRegistration(m_state.Desk.InvoicePrinted, fields, total, true);
     }
     if (check.kind == RegistrationCheck::Kind::Refuse) {
