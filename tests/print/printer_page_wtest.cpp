@@ -78,4 +78,23 @@ TEST(PrinterPage, ThePageIsThePrintableAreaThePrinterReports) {
     }
 }
 
+// The paper chosen in the printer set-up is the sheet of every later job.
+TEST(PrinterPage, TheChosenPaperIsTheSheet) {
+    TempFolder dir;
+    QtPrinterDevice device(dir.Folder());
+    device.SetPrinterMaker([path = QString::fromStdString(dir.Path("printed.pdf"))] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        return printer;
+    });
+    device.SetPaper(QPageSize(QPageSize::A5));
+    PrintToolkit page(device);
+    ASSERT_TRUE(page.BeginPrintJob(25.4));
+    const QSizeF a5 = QPageSize(QPageSize::A5).size(QPageSize::Millimeter);
+    EXPECT_NEAR(page.PageWidth(), a5.width(), 0.5);
+    EXPECT_NEAR(page.PageHeight(), a5.height(), 0.5);
+    page.EndPrintJob();
+}
+
 }  // namespace
