@@ -80,6 +80,7 @@ PrinterSetupDialog::PrinterSetupDialog(std::vector<PrinterEntry> printers,
     buttons->addWidget(bbOk);
     buttons->addWidget(bbAnn);
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // nothing in it would use more room
     layout->addLayout(form);
     layout->addLayout(buttons);
     connect(bbOk, &QPushButton::clicked, this, &QDialog::accept);
