@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Zenfa needs. Only what is missing.
-#   ./scripts/install-deps.sh        everything: build, run, test, benchmarks, fuzzing, package
-#   ./scripts/install-deps.sh run    only what building and running the program needs
+#   ./scripts/install-deps.sh          everything: build, run, test, benchmarks, fuzzing, package
+#   ./scripts/install-deps.sh run      only what building and running the program needs
+#   ./scripts/install-deps.sh package  that and what building the Debian package needs
 set -euo pipefail
+set_of="${1:-all}"
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libpugixml-dev fonts-liberation2 qt6-translations-l10n
 )
-if [ "${1:-all}" != run ]; then
+[ "$set_of" != run ] && packages+=(dpkg-dev file)
+if [ "$set_of" = all ]; then
   packages+=(
     libxml2-utils googletest libgtest-dev libbenchmark-dev
     xvfb xauth imagemagick poppler-utils gawk python3
     clang-14 libclang-rt-14-dev
-    dpkg-dev file desktop-file-utils appstream
+    desktop-file-utils appstream
   )
 fi
 missing=()
