@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Zenfa needs to build, run and test. Only what is missing.
+# Installs the Debian 12 packages Zenfa needs. Only what is missing.
+#   ./scripts/install-deps.sh          everything: build, run, test, benchmarks, fuzzing, package
+#   ./scripts/install-deps.sh run      only what building and running the program needs
+#   ./scripts/install-deps.sh package  that and what building the Debian package needs
 set -euo pipefail
+set_of="${1:-all}"
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev fonts-liberation2 libpugixml-dev libxml2-utils
-  googletest libgtest-dev libbenchmark-dev
-  xvfb xauth imagemagick poppler-utils gawk python3
-  clang-14 libclang-rt-14-dev
+  qt6-base-dev libgl-dev libpugixml-dev fonts-liberation2 qt6-translations-l10n
 )
+[ "$set_of" != run ] && packages+=(dpkg-dev file)
+if [ "$set_of" = all ]; then
+  packages+=(
+    libxml2-utils googletest libgtest-dev libbenchmark-dev
+    xvfb xauth imagemagick poppler-utils gawk python3
+    clang-14 libclang-rt-14-dev
+    desktop-file-utils appstream
+  )
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Zenfa and runs every test: the normal build, then the
-# AddressSanitizer + UndefinedBehaviorSanitizer build of the same suite.
+# Installs what is missing, builds Zenfa and runs every test: the normal build and a check of
+# its Debian package, then the AddressSanitizer + UndefinedBehaviorSanitizer build of the
+# same suite.
 # Ends with one line: "N passed, N failed".
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -40,6 +41,13 @@ run_suite() {  # name, build dir, extra cmake args...
 
 mkdir -p "$here/build"
 run_suite "normal" "$here/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The Debian package of that build: its files, and the installed program started from it.
+echo "== package"
+if [ -x "$here/build/test/zenfa" ] && "$here/scripts/check-package.sh" "$here/build/test"; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+fi
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite "sanitizer" "$here/build/asan" -DCMAKE_BUILD_TYPE=Debug -DZENFA_SANITIZE=ON -DZENFA_BENCH=OFF
 echo "$passed passed, $failed failed"

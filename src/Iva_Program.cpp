@@ -1,6 +1,8 @@
 #include "Iva_Program.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QLockFile>
 #include <csignal>
 
@@ -18,12 +20,22 @@ namespace {
 
 constexpr const char* kLockFileName = "zenfa.lock";
 
+// Every size drawn, so each window and the task bar take the sharp one.
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/zenfa-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 }  // namespace
 
 ZenfaProgram::ZenfaProgram(const std::string& dataFolder) : m_state(std::make_unique<ProgramState>()) {
     // A file-size limit met by a save must make the write fail with its message, not end the
     // program with the invoices it holds.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Before the first window, which takes it as its own, as do the dialogs after it.
+    QApplication::setWindowIcon(ProgramIcon());
     m_state->Desk.DataFolder = dataFolder.empty() ? ExecutableDataFolder() : dataFolder;
     if (m_state->Desk.DataFolder.back() != '/') m_state->Desk.DataFolder += '/';
     if (!LockDataFolder()) return;

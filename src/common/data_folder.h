@@ -7,6 +7,20 @@
 // folder followed by the fixed name.
 std::string DataFolderFromExecutablePath(std::string_view executablePath);
 
+// The data lives beside the executable, as it always has, wherever the user may write there.
+// An installed program's folder (/usr/bin) is not the user's: its data goes to the folder
+// Zenfa in the user's home instead. Without a home the executable's folder stays.
+std::string ChooseDataFolder(const std::string& executableFolder, bool executableFolderWritable,
+                             const std::string& homeFolder);
+
+// Makes the home data folder on first start, with the starter VAT rates file when it has none.
+// False when the folder cannot be made; what the folder already holds is never touched.
+bool PrepareHomeDataFolder(const std::string& folder);
+
+inline constexpr const char* kHomeDataFolderName = "Zenfa";
+// The rates a new business starts with, one a line, as the rates file keeps them.
+inline constexpr const char* kStarterVatRates = "22\r\n10\r\n5\r\n4\r\n0\r\n";
+
 inline constexpr const char* kArticlesFileName = "ARTICOLI.TXT";
 inline constexpr const char* kClientsFileName = "CLIENTI.TXT";
 inline constexpr const char* kVatRatesFileName = "ALIQUOTE.TXT";

@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <cstdlib>
 #include <new>
+#include <unistd.h>
 
 #include "common/atomic_file.h"
 #include "common/data_folder.h"
@@ -195,13 +196,18 @@ bool CtrlOnly(Qt::KeyboardModifiers m) {
 
 }  // namespace
 
-// Letter by letter, so the caret stays where it was, and only into capitals the files can hold
-// (a micro sign stays, it has no capital in Windows-1252).
+// Made here, on first start, when it is the home folder: the lock and every file go in it.
 std::string ExecutableDataFolder() {
-    return DataFolderFromExecutablePath(
+    const std::string beside = DataFolderFromExecutablePath(
         QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    const std::string folder = ChooseDataFolder(beside, ::access(beside.c_str(), W_OK) == 0,
+                                                qgetenv("HOME").toStdString());
+    if (folder != beside) PrepareHomeDataFolder(folder);
+    return folder;
 }
 
+// Letter by letter, so the caret stays where it was, and only into capitals the files can hold
+// (a micro sign stays, it has no capital in Windows-1252).
 QString UpperCaseKeepingLength(const QString& text) {
     QString upper = text;
     for (QChar& c : upper) {

@@ -32,6 +32,14 @@ QPageLayout::Orientation ToQt(PageOrientation o) {
     return o == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
+// Qt gives every printer margins of its own (10 points), which would move the whole layout
+// off the printer's origin: the page is exactly what the printer can print, no less.
+void FitPageToPrintableArea(QPrinter& printer) {
+    printer.setFullPage(false);
+    const QPageLayout layout = printer.pageLayout();
+    printer.setPageMargins(layout.minimumMargins(), layout.units());
+}
+
 }  // namespace
 
 QtPrinterDevice::QtPrinterDevice(std::string dataFolder, Output output)
@@ -44,14 +52,21 @@ bool QtPrinterDevice::PrinterInstalled() {
 }
 
 bool QtPrinterDevice::OpenPrinter() {
-    QPrinterInfo info;
-    if (!m_printerName.empty()) info = QPrinterInfo::printerInfo(QString::fromStdString(m_printerName));
-    if (info.isNull()) info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) info = QPrinterInfo::availablePrinters().value(0);
-    m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    if (!m_printer->isValid()) return false;
+    if (m_makePrinter) {
+        m_printer = m_makePrinter();
+    } else {
+        QPrinterInfo info;
+        if (!m_printerName.empty())
+            info = QPrinterInfo::printerInfo(QString::fromStdString(m_printerName));
+        if (info.isNull()) info = QPrinterInfo::defaultPrinter();
+        if (info.isNull()) info = QPrinterInfo::availablePrinters().value(0);
+        m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    }
+    if (!m_printer || !m_printer->isValid()) return false;
     if (m_printer->resolution() > kMaxResolution) m_printer->setResolution(kMaxResolution);
+    if (m_paper.isValid()) m_printer->setPageSize(m_paper);
     m_printer->setPageOrientation(ToQt(m_orientation));
+    FitPageToPrintableArea(*m_printer);
     m_printer->setDocName(FromAnsi(m_documentName));
     m_target = m_printer.get();
     return true;
@@ -89,7 +104,8 @@ bool QtPrinterDevice::BeginDocument() {
     m_aborted = false;
     m_sendFailed = false;
     m_outputFile.clear();
-    const bool toPrinter = m_output == Output::DefaultPrinter && PrinterInstalled();
+    const bool toPrinter =
+        m_output == Output::DefaultPrinter && (m_makePrinter || PrinterInstalled());
     if (!(toPrinter ? OpenPrinter() : OpenPdf())) {
         CloseJob();
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageSize>
 #include <QPoint>
 #include <functional>
 #include <map>
@@ -29,6 +30,7 @@ class QtPrinterDevice : public PrintDevice {
     ~QtPrinterDevice() override;
 
     void SetOrientation(PageOrientation orientation) override { m_orientation = orientation; }
+    PageOrientation Orientation() const { return m_orientation; }
     void SetDocumentName(const std::string& name) override { m_documentName = name; }
     void SetDocumentIdentity(const std::string& identity) override { m_identity = identity; }
     std::string OutputFileName() const override { return m_outputFile; }
@@ -56,6 +58,14 @@ class QtPrinterDevice : public PrintDevice {
     // The printer chosen in the printer set-up dialog; empty means the system's default.
     void SetPrinterName(std::string name) { m_printerName = std::move(name); }
     const std::string& PrinterName() const { return m_printerName; }
+    // The paper chosen there; an invalid size keeps the printer's own default paper.
+    void SetPaper(const QPageSize& paper) { m_paper = paper; }
+    const QPageSize& Paper() const { return m_paper; }
+
+    // Jobs go to the printer this makes instead of an installed one (a printer writing a file,
+    // whose whole sheet is printable). Empty: the installed printers.
+    using PrinterMaker = std::function<std::unique_ptr<QPrinter>()>;
+    void SetPrinterMaker(PrinterMaker maker) { m_makePrinter = std::move(maker); }
 
   private:
     using Step = std::function<void(QPainter&)>;
@@ -69,6 +79,8 @@ class QtPrinterDevice : public PrintDevice {
 
     std::string m_dataFolder;
     std::string m_printerName;
+    QPageSize m_paper;
+    PrinterMaker m_makePrinter;
     Output m_output;
     PageOrientation m_orientation = PageOrientation::Portrait;
     std::string m_documentName;

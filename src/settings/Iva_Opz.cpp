@@ -23,8 +23,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -49,6 +47,7 @@
 #include "masterdata/vat_rates.h"
 #include "print/qt_image_device.h"
 #include "print/qt_printer_device.h"
+#include "print/qt_printer_setup.h"
 #include "settings/logo_line.h"
 #include "settings/qt_font_setting.h"
 #include "settings/settings_file.h"
@@ -575,15 +574,19 @@ void TfrmOpz::SetupDefaultChoosers() {
         return odLogo.selectedFiles().constFirst();
     };
     SetUpPrinter = [this] {
-        // The choice made here is the printer every later print job goes to.
+        // The choice made here is the printer and paper every later print job goes to; each
+        // layout still turns the sheet its own way.
         auto* device = dynamic_cast<QtPrinterDevice*>(&ProgramPrinter(m_state));
-        QPrinter printer(QPrinter::HighResolution);
-        if (device && !device->PrinterName().empty())
-            printer.setPrinterName(QString::fromStdString(device->PrinterName()));
-        QPrintDialog dialog(&printer, this);
-        dialog.setWindowTitle(QStringLiteral("Imposta stampante"));
-        if (dialog.exec() == QDialog::Accepted && device)
-            device->SetPrinterName(printer.printerName().toStdString());
+        if (!device) return;
+        PrinterSetupDialog dialog(InstalledPrinters(),
+                                  {QString::fromStdString(device->PrinterName()), device->Paper(),
+                                   device->Orientation()},
+                                  this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        const PrinterChoice choice = dialog.Choice();
+        device->SetPrinterName(choice.Printer.toStdString());
+        device->SetPaper(choice.Paper);
+        device->SetOrientation(choice.Orientation);
     };
 }
 

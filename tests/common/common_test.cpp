@@ -254,3 +254,35 @@ TEST(TextGrid, ShrinkingKeepsTextsForLater) {
     EXPECT_EQ(g.Cell(1, 2), "kept");
     EXPECT_EQ(g.Cell(5, 9), "");
 }
+
+// An installed program's folder is not the user's: the data goes to ~/Zenfa, made on first start
+// with the starter rates; any folder the user can write stays the data folder, as always.
+TEST(DataFolder, BesideTheExecutableUnlessTheUserCannotWriteThere) {
+    const struct {
+        bool writable;
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {true, "/home/u", "/opt/zenfa/"},
+        {false, "/home/u", "/home/u/Zenfa/"},
+        {false, "/home/u/", "/home/u/Zenfa/"},
+        {false, "", "/opt/zenfa/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseDataFolder("/opt/zenfa/", c.writable, c.home), c.expected)
+            << c.writable << " " << c.home;
+}
+
+TEST(DataFolder, HomeFolderIsMadeWithTheStarterRatesAndNeverOverwritten) {
+    TempFolder home;
+    const std::string folder = ChooseDataFolder("/usr/bin/", false, home.Folder());
+    ASSERT_TRUE(PrepareHomeDataFolder(folder));
+    EXPECT_EQ(home.Read("Zenfa/ALIQUOTE.TXT"), "22\r\n10\r\n5\r\n4\r\n0\r\n");
+
+    home.Write("Zenfa/ALIQUOTE.TXT", "20\r\n");
+    ASSERT_TRUE(PrepareHomeDataFolder(folder));
+    EXPECT_EQ(home.Read("Zenfa/ALIQUOTE.TXT"), "20\r\n");
+
+    home.Write("file", "");
+    EXPECT_FALSE(PrepareHomeDataFolder(home.Path("file/Zenfa/")));
+}

@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -344,4 +346,18 @@ TEST_F(SettingsFolder, AFileWithoutTheSectionReadsAsSwitchedOffAndStaysWithoutIt
     EXPECT_EQ(read.FatturaElettronica, FatturaElettronicaSettings{});
     ASSERT_TRUE(WriteSettings(m_folder, read).Ok);
     EXPECT_EQ(KeysInFileOrder(ReadIni()).size(), 41u);  // the forty and the foreign one
+}
+
+// The settings file ./scripts/run.sh gives a new data folder: amounts in Euro, nothing else
+// away from its default.
+TEST(SettingsValues, StarterFileIsEuroWithEveryOtherDefault) {
+    std::ifstream in(std::string(ZENFA_DATA) + "/starter-ZENFA.INI", std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Settings starter = SettingsFromIni(bytes);
+    EXPECT_FALSE(starter.Valuta);
+    Settings expected = SettingsFromIni("");
+    expected.Valuta = false;
+    EXPECT_FALSE(SettingsNeedSaving(starter, expected));
+    EXPECT_EQ(starter.EditData, expected.EditData);
 }
