@@ -11,6 +11,7 @@
 // invoices' "Salva" box and presses "Esci e SALVA". Every opening is the process's first.
 // REPORT gets one "key value" line per fact (bench/window_runs.py reads it):
 //   idle NS            monotonic clock when the invoice window was shown and idle
+//   startup_peak_kb KB VmHWM then
 //   step NAME MS       one timed input, from the input until idle
 //   dialog TEXT        every message or question, answered as soon as it is idle
 //   peak_kb KB         VmHWM once every window was used
@@ -307,6 +308,7 @@ int main(int argc, char** argv) {
             return;
         }
         report.Line("idle", std::to_string(bench::MonotonicNanoseconds()));
+        report.Line("startup_peak_kb", std::to_string(bench::PeakResidentKilobytes()));
         report.Line("platform", QGuiApplication::platformName().toStdString());
         report.Line("window", std::to_string(program.Iva().width()) + " " +
                                   std::to_string(program.Iva().height()));

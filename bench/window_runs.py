@@ -40,6 +40,7 @@ ACTIONS = [
 ]
 SAVE = '"Esci e SALVA" until the process is gone'
 STARTUP = "start-up until the invoice window is idle"
+MEMORY_START = "peak memory after start-up"
 MEMORY = "peak memory after every window"
 
 
@@ -162,6 +163,7 @@ def measure_size(build, work, n, runs):
         "empty_startup": med([e[0] for e in empties]),
         "empty_peak_kb": med([e[1] for e in empties]),
         "peak_kb": med([int(s["peak_kb"]) for s in sessions]),
+        "startup_peak_kb": med([int(s["startup_peak_kb"]) for s in sessions]),
         "data_bytes": data_bytes(pristine),
         "raw_read": io_floor(build, "read", pristine),
         "filtered": sessions[0]["filtered"],
@@ -220,18 +222,20 @@ def main():
             f"+ {fmt_ms(budget)}", r["startup"] <= limit)
     growth(STARTUP, [r["startup"] for r in results])
 
-    for r in results:
-        data_kb = r["data_bytes"] / 1024
-        if r["invoices"] < 100000:
-            # Below the sizes the goal speaks of, Qt's own memory (the empty window's) is
-            # most of any process: it is allowed on top.
-            limit = 2 * data_kb + r["empty_peak_kb"]
-            target = f"< 2 x data {fmt_mb(data_kb)} + empty window {fmt_mb(r['empty_peak_kb'])}"
-        else:
-            limit = 2 * data_kb
-            target = f"< 2 x data {fmt_mb(data_kb)}"
-        add(MEMORY, size_name(r["invoices"]), fmt_mb(r["peak_kb"]), target, r["peak_kb"] < limit)
-    growth(MEMORY, [r["peak_kb"] for r in results])
+    for measure, key in ((MEMORY_START, "startup_peak_kb"), (MEMORY, "peak_kb")):
+        for r in results:
+            data_kb = r["data_bytes"] / 1024
+            if r["invoices"] < 100000:
+                # Below the sizes the goal speaks of, Qt's own memory (the empty window's) is
+                # most of any process: it is allowed on top.
+                limit = 2 * data_kb + r["empty_peak_kb"]
+                target = (f"< 2 x data {fmt_mb(data_kb)} + empty window "
+                          f"{fmt_mb(r['empty_peak_kb'])}")
+            else:
+                limit = 2 * data_kb
+                target = f"< 2 x data {fmt_mb(data_kb)}"
+            add(measure, size_name(r["invoices"]), fmt_mb(r[key]), target, r[key] < limit)
+        growth(measure, [r[key] for r in results])
 
     # The one question a session meets is the registration's; any other message means the
     # session did not go as a user's would.
