@@ -3,7 +3,7 @@
 # rows (a large data folder of 100 000 invoices, 20 000 articles and 20 000 clients), then the
 # window rows (the real program started as a process under a virtual X server on folders of
 # 10 000, 100 000 and 1 000 000 invoices, driven through its windows; ZENFA_BENCH_RUNS fresh
-# processes per size, default 3). Ends with "every target met" or names what missed.
+# processes per size, default 5). Ends with "every target met" or names what missed.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 "$dir/zenfa_generate" "$work/large" >/dev/null
 mkdir -p "$work/empty"
 printf '22\r\n10\r\n5\r\n4\r\n0\r\n' > "$work/empty/ALIQUOTE.TXT"
-echo "running the benchmarks (about ten minutes)..."
+echo "running the benchmarks (a few minutes)..."
 "$dir/zenfa_bench" --benchmark_format=json --benchmark_out="$work/core.json" >/dev/null
 # Each folder in a process of its own, so that the peak memory is the large folder's alone.
 QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$dir/zenfa_startup_bench" "$work/empty" empty \
@@ -27,5 +27,5 @@ python3 "$here/bench/report.py" --missed-out "$work/core_missed.txt" \
   "$work/core.json" "$work/startup_empty.json" "$work/startup_large.json" || true
 # The windows as a user sees them: a virtual X server of its own, whatever DISPLAY says.
 env -u QT_QPA_PLATFORM xvfb-run -a -s '-screen 0 1280x1024x24' \
-  python3 "$here/bench/window_runs.py" "$dir" "$work" --runs "${ZENFA_BENCH_RUNS:-3}" \
+  python3 "$here/bench/window_runs.py" "$dir" "$work" --runs "${ZENFA_BENCH_RUNS:-5}" \
   --core-missed "$work/core_missed.txt"
