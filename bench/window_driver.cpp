@@ -18,9 +18,9 @@
 //   exit_click NS      monotonic clock when "Esci e SALVA" was pressed
 //   error TEXT         the session could not go on; the process ends with status 3
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -39,6 +39,7 @@
 #include "bench/window_idle.h"
 #include "common/qt_text.h"
 #include "desk/Iva_Main.h"
+#include "desk/invoice_model.h"
 #include "desk/program_state.h"
 #include "dialogs/Iva_Msg.h"
 #include "dialogs/dialoghi.h"
@@ -95,10 +96,10 @@ class DialogAnswerer : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* dialog = qobject_cast<TfrmDlg*>(watched);
         if (dialog && event->type() == QEvent::Show)
-            g_report->Line("dialog", (dialog->lblTestata()->text() + " | " +
-                                      dialog->lblMsg()->text())
-                                         .simplified()
-                                         .toStdString());
+            g_report->Line("dialog",
+                           (dialog->lblTestata()->text() + " | " + dialog->lblMsg()->text())
+                               .simplified()
+                               .toStdString());
         return false;
     }
 };
@@ -118,7 +119,9 @@ class Session {
     void Add(std::string name, std::function<void()> input, std::function<void()> after = {}) {
         m_steps.push_back({std::move(name), std::move(input), std::move(after)});
     }
-    void Start() { QTimer::singleShot(0, qApp, [this] { RunNext(); }); }
+    void Start() {
+        QTimer::singleShot(0, qApp, [this] { RunNext(); });
+    }
 
   private:
     void RunNext() {
@@ -149,33 +152,38 @@ class Session {
     std::size_t m_next = 0;
 };
 
-std::vector<std::string> FirstLiveLine(const std::vector<std::string>& list, int high,
-                                       std::size_t markField, std::size_t keyField) {
+// The fields of the first line of a list that is not marked for deletion (its last field,
+// high, is "0") and whose field key is filled.
+std::vector<std::string> FirstLiveLine(const std::vector<std::string>& list, int high, int key) {
     std::vector<std::string> fields;
     for (const std::string& line : list)
-        if (SplitQuotedFields(line, fields, high) && fields.size() > markField &&
-            fields[markField] == "0" && !fields[keyField].empty())
+        if (SplitQuotedFields(line, fields, high) && static_cast<int>(fields.size()) > high &&
+            fields[high] == "0" && !fields[key].empty())
             return fields;
     Fail("no usable line in a list");
 }
 
 // An invoice for the first client and article of the lists, so that registering it adds
-// nothing new to them and the exit asks nothing about them.
+// nothing new to them and the exit asks nothing about them. Typing it is not what is timed:
+// the fields take their texts directly, the line grid through its edit event.
 void ComposeInvoice(ZenfaProgram& program) {
+    enum ClientField { Title = 1, Name = 2, Surname = 3, Address = 5, Town = 6 };
+    enum ArticleField { Code = 0, Description = 1, Price = 2, Rate = 3 };
     TfrmIva& iva = program.Iva();
     const ProgramState& state = program.State();
-    const auto client = FirstLiveLine(state.ClientList, 8, 8, 3);
-    const auto article = FirstLiveLine(state.ArticleList, 5, 5, 0);
-    iva.edC_Tit->setText(FromAnsi(client[1]));
-    iva.edC_Nom->setText(FromAnsi(client[2]));
-    iva.edC_Cog->setText(FromAnsi(client[3]));
-    iva.edC_Ind->setText(FromAnsi(client[5]));
-    iva.edC_Cit->setText(FromAnsi(client[6]));
-    iva.sgDesSetEditText(0, 1, "2");
-    iva.sgDesSetEditText(1, 1, FromAnsi(article[0]));
-    iva.sgDesSetEditText(2, 1, FromAnsi(article[1]));
-    iva.sgDesSetEditText(3, 1, FromAnsi(article[2]));
-    iva.sgDesSetEditText(4, 1, FromAnsi(article[3]));
+    const auto client = FirstLiveLine(state.ClientList, kClientHigh, Surname);
+    const auto article = FirstLiveLine(state.ArticleList, kArticleHigh, Code);
+    iva.edC_Tit->setText(FromAnsi(client[Title]));
+    iva.edC_Nom->setText(FromAnsi(client[Name]));
+    iva.edC_Cog->setText(FromAnsi(client[Surname]));
+    iva.edC_Ind->setText(FromAnsi(client[Address]));
+    iva.edC_Cit->setText(FromAnsi(client[Town]));
+    const int row = kFirstLineRow;
+    iva.sgDesSetEditText(kColQuantity, row, "2");
+    iva.sgDesSetEditText(kColCode, row, FromAnsi(article[Code]));
+    iva.sgDesSetEditText(kColDescription, row, FromAnsi(article[Description]));
+    iva.sgDesSetEditText(kColPrice, row, FromAnsi(article[Price]));
+    iva.sgDesSetEditText(kColVat, row, FromAnsi(article[Rate]));
 }
 
 // The "a" item that makes the client range from the first item hold about 45 % of the
@@ -195,8 +203,8 @@ int ClientRangeEnd(const QComboBox& to, const std::vector<InvoiceRecord>& record
 
 void OpenPopup(QComboBox* combo) {
     Click(combo);
-    if (!combo->view()->isVisible()) Fail("the list " + combo->objectName().toStdString() +
-                                          " did not open");
+    if (!combo->view()->isVisible())
+        Fail("the list " + combo->objectName().toStdString() + " did not open");
 }
 
 void AddSession(Session& s, ZenfaProgram& program) {
@@ -208,16 +216,18 @@ void AddSession(Session& s, ZenfaProgram& program) {
     const std::size_t storeCount = program.State().Invoices.Count();
 
     s.Add({}, [&program] { ComposeInvoice(program); });
-    s.Add("register", [&iva] { Click(iva.bbReg); },
-          [&program, storeCount] {
-              if (program.State().Invoices.Count() != storeCount + 1)
-                  Fail("Registra stored no invoice");
-          });
+    s.Add(
+        "register", [&iva] { Click(iva.bbReg); },
+        [&program, storeCount] {
+            if (program.State().Invoices.Count() != storeCount + 1)
+                Fail("Registra stored no invoice");
+        });
 
-    s.Add("summary_open", [&iva] { Click(iva.ssCon); },
-          [&con] {
-              if (!con.isVisible()) Fail("the summary window did not open");
-          });
+    s.Add(
+        "summary_open", [&iva] { Click(iva.ssCon); },
+        [&con] {
+            if (!con.isVisible()) Fail("the summary window did not open");
+        });
     s.Add("summary_from_list", [&con] { OpenPopup(Child<QComboBox>(&con, "cmbF_D")); });
     s.Add({}, [&con] { Child<QComboBox>(&con, "cmbF_D")->hidePopup(); });
     s.Add("summary_to_list", [&con] { OpenPopup(Child<QComboBox>(&con, "cmbF_A")); });
@@ -229,39 +239,45 @@ void AddSession(Session& s, ZenfaProgram& program) {
         from->setCurrentIndex(0);
         to->setCurrentIndex(ClientRangeEnd(*to, program.State().Invoices.Records()));
     });
-    s.Add("summary_filter", [&con] { Click(Child<QToolButton>(&con, "sbFiltra")); },
-          [&con, &program] {
-              g_report->Line("filtered", std::to_string(con.Summary().SummaryList().size()) +
-                                             " " +
-                                             std::to_string(program.State().Invoices.Count()));
-          });
+    s.Add(
+        "summary_filter", [&con] { Click(Child<QToolButton>(&con, "sbFiltra")); },
+        [&con, &program] {
+            g_report->Line("filtered", std::to_string(con.Summary().SummaryList().size()) + " " +
+                                           std::to_string(program.State().Invoices.Count()));
+        });
     s.Add({}, [&con] { Click(Child<QPushButton>(&con, "bbFine")); });
 
-    s.Add("articles_open", [&iva] { Click(iva.ssArt); },
-          [&art] {
-              if (!art.isVisible()) Fail("the articles window did not open");
-          });
-    s.Add("articles_sort", [&art] {
-        QWidget* target = art.focusWidget() ? art.focusWidget() : &art;
-        QTest::keyClick(target, Qt::Key_D, Qt::AltModifier);
-    }, [&art] {
-        if (!art.SortAction(2) || !art.SortAction(2)->isChecked())
-            Fail("Alt+D did not sort the articles by Descrizione");
-    });
+    s.Add(
+        "articles_open", [&iva] { Click(iva.ssArt); },
+        [&art] {
+            if (!art.isVisible()) Fail("the articles window did not open");
+        });
+    s.Add(
+        "articles_sort",
+        [&art] {
+            QWidget* target = art.focusWidget() ? art.focusWidget() : &art;
+            QTest::keyClick(target, Qt::Key_D, Qt::AltModifier);
+        },
+        [&art] {
+            if (!art.SortAction(2) || !art.SortAction(2)->isChecked())
+                Fail("Alt+D did not sort the articles by Descrizione");
+        });
     s.Add("articles_ok", [&art] { Click(Child<QPushButton>(&art, "bbOk")); });
 
-    s.Add("clients_open", [&iva] { Click(iva.ssCli); },
-          [&cli] {
-              if (!cli.isVisible()) Fail("the clients window did not open");
-          });
+    s.Add(
+        "clients_open", [&iva] { Click(iva.ssCli); },
+        [&cli] {
+            if (!cli.isVisible()) Fail("the clients window did not open");
+        });
     s.Add({}, [&cli] { Click(Child<QPushButton>(&cli, "bbAnn")); });
 
     // Leaving: the exit panel, with only the invoices to be saved, so the save writes what
     // its floor writes.
-    s.Add({}, [&iva] { Click(iva.ssEsc); },
-          [&msg] {
-              if (!msg.isVisible()) Fail("the exit window did not open");
-          });
+    s.Add(
+        {}, [&iva] { Click(iva.ssEsc); },
+        [&msg] {
+            if (!msg.isVisible()) Fail("the exit window did not open");
+        });
     s.Add({}, [&msg] {
         if (!msg.cbS_F->isChecked()) Fail("the invoices are not offered for saving");
         for (QCheckBox* box : {msg.cbS_I, msg.cbS_C, msg.cbS_A})
