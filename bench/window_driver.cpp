@@ -82,7 +82,8 @@ class DialogAnswerer : public QObject {
     // True when a message was open and its button has been pressed. Whoever waits for idle
     // then waits again: the message's own loop ends only once control is back in it.
     bool AnswerOpenDialog() {
-        TfrmDlg* d = TfrmDlg::Instance();
+        // The one on top: a message raised while another is shown has a window of its own.
+        auto* d = qobject_cast<TfrmDlg*>(QApplication::activeModalWidget());
         if (!d || !d->isVisible()) return false;
         for (QPushButton* b : {d->bbSi(), d->bbOk(), d->bbNo(), d->bbAnnulla()})
             if (b->isVisible()) {
@@ -122,6 +123,8 @@ class Session {
     void Start() {
         QTimer::singleShot(0, qApp, [this] { RunNext(); });
     }
+    // The windows the session opens itself.
+    std::vector<const QWidget*> Windows;
 
   private:
     void RunNext() {
@@ -139,6 +142,10 @@ class Session {
                 WaitThenFinish(i, start);
                 return;
             }
+            // Any other window waiting for the user (a file dialog, a platform message box)
+            // is not one this session knows how to answer.
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && !Known(modal))
+                Fail("a window the session does not expect: " + modal->windowTitle().toStdString());
             const long long end = bench::MonotonicNanoseconds();
             const Step& s = m_steps[i];
             if (!s.name.empty())
@@ -146,6 +153,10 @@ class Session {
             if (s.after) s.after();
             QTimer::singleShot(0, qApp, [this] { RunNext(); });
         });
+    }
+
+    bool Known(const QWidget* w) const {
+        return std::find(Windows.begin(), Windows.end(), w) != Windows.end();
     }
 
     std::vector<Step> m_steps;
@@ -214,6 +225,7 @@ void AddSession(Session& s, ZenfaProgram& program) {
     TfrmCli& cli = program.Cli();
     TfrmMsg& msg = program.Msg();
     const std::size_t storeCount = program.State().Invoices.Count();
+    s.Windows = {&con, &art, &cli, &msg};
 
     s.Add({}, [&program] { ComposeInvoice(program); });
     s.Add(
@@ -310,7 +322,7 @@ int main(int argc, char** argv) {
     g_answerer = &answerer;
     app.installEventFilter(&answerer);
     // However the session goes, it never waits for ever.
-    QTimer::singleShot(600000, qApp, [] { Fail("the session took more than ten minutes"); });
+    QTimer::singleShot(300000, qApp, [] { Fail("the session took more than five minutes"); });
 
     ZenfaProgram program(argv[1]);
     if (!program.Running()) Fail("the program did not start");

@@ -44,6 +44,10 @@ MEMORY_START = "peak memory after start-up"
 MEMORY = "peak memory after every window"
 
 
+class SessionFailed(Exception):
+    """A session that could not run to its end: its size gets no figures, only a missed row."""
+
+
 def size_name(n):
     return {10000: "10k", 100000: "100k", 1000000: "1M"}.get(n, str(n))
 
@@ -104,22 +108,22 @@ def run_session(build, pristine, work, tag):
     proc = subprocess.Popen([os.path.join(build, "zenfa_window_bench"), folder, report],
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     try:
-        _, err = proc.communicate(timeout=900)
+        _, err = proc.communicate(timeout=600)
     except subprocess.TimeoutExpired:
         proc.kill()
         proc.communicate()
-        raise SystemExit(f"zenfa_window_bench on {pristine} hung and was killed")
+        raise SessionFailed(f"zenfa_window_bench on {pristine} hung and was killed")
     gone = time.monotonic_ns()
-    facts = read_report(report)
+    facts = read_report(report) if os.path.exists(report) else {}
     if proc.returncode != 0 or "error" in facts:
-        raise SystemExit(f"zenfa_window_bench on {pristine} failed ({proc.returncode}): "
-                         f"{facts.get('error', err.strip())}")
+        raise SessionFailed(f"zenfa_window_bench on {pristine} failed ({proc.returncode}): "
+                            f"{facts.get('error', err.strip()[-300:])}")
     invoices = int(facts["data_invoices"])
     saved = os.path.getsize(os.path.join(folder, "fatture.dat"))
     if saved != (invoices + 1) * RECORD_BYTES:
-        raise SystemExit(f"the save on {folder} left fatture.dat at {saved} bytes")
+        raise SessionFailed(f"the save on {folder} left fatture.dat at {saved} bytes")
     if snapshot(pristine) != before:
-        raise SystemExit(f"a run wrote into the generated folder {pristine}")
+        raise SessionFailed(f"a run wrote into the generated folder {pristine}")
     facts["startup_ms"] = (int(facts["idle"]) - start) / 1e6
     facts["save_ms"] = (gone - int(facts["exit_click"])) / 1e6
     facts["save_floor_ms"] = io_floor(build, "write", os.path.join(folder, "fatture.dat"))
@@ -181,10 +185,13 @@ def main():
     ap.add_argument("--core-missed")
     a = ap.parse_args()
     sizes = [int(s) for s in a.sizes.split(",")]
-    results = []
+    results, failures = [], []
     for n in sizes:
         print(f"window benchmark: {n} invoices, {a.runs} fresh processes...", file=sys.stderr)
-        results.append(measure_size(a.build, a.work, n, a.runs))
+        try:
+            results.append(measure_size(a.build, a.work, n, a.runs))
+        except SessionFailed as e:
+            failures.append((n, str(e)))
 
     rows = []  # measure, size text, figure text, target text, ok
 
@@ -244,10 +251,14 @@ def main():
     add("messages other than the registration's question", "all", str(len(others)), "0",
         not others)
 
-    r0 = results[0]
+    for n, _ in failures:
+        add("window session", size_name(n), "failed", "runs to its end", False)
+
     print()
-    print(f"window rows: the program as a process on platform {r0['platform']} "
-          f"(virtual X server), empty window on {r0['floor_platform']}; "
+    platform = results[0]["platform"] if results else "?"
+    floor_platform = results[0]["floor_platform"] if results else "?"
+    print(f"window rows: the program as a process on platform {platform} "
+          f"(virtual X server), empty window on {floor_platform}; "
           f"median of {a.runs} fresh processes per size")
     widths = [52, 9, 10, 52, 3]
     head = ("measure", "size", "figure", "target", "ok")
@@ -265,6 +276,8 @@ def main():
               f"({100 * got / total:.0f} %)")
     for d in others:
         print(f"  message: {d}")
+    for n, why in failures:
+        print(f"  session at {size_name(n)} failed: {why}")
 
     missed = []
     if a.core_missed and os.path.exists(a.core_missed):
