@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
 """Prints one table from the benchmarks' JSON: each measure at its small and large size, the
-ratio, and the target it must meet. Exits 1 when a target is missed."""
+ratio, and the target it must meet. Exits 1 when a target is missed.
+
+  report.py [--missed-out FILE] JSON...
+
+With --missed-out the missed measures go to FILE, one a line, for the window benchmark's
+verdict to name them with its own; the table then ends without a verdict of its own."""
 
 import json
 import sys
@@ -74,7 +79,11 @@ def single(runs, bench, name):
 
 
 def main():
-    runs = load(sys.argv[1:])
+    args = sys.argv[1:]
+    missed_out = None
+    if args[:1] == ["--missed-out"]:
+        missed_out, args = args[1], args[2:]
+    runs = load(args)
     single(runs, "BM_PriceEditWithFullRecalc", "invoice cell edit with full recomputation")
     scaling(runs, "BM_FillArticleLookup", 2000, 20000, 2, per_item=True)
     scaling(runs, "BM_FillClientLookup", 2000, 20000, 2, per_item=True)
@@ -119,6 +128,10 @@ def main():
         cells = (name, fmt(small), fmt(large), ratio, target, "yes" if ok else "NO")
         print("  ".join(str(c).ljust(w) for c, w in zip(cells, widths)))
     missed = [r[0] for r in rows if not r[5]]
+    if missed_out:
+        with open(missed_out, "w", encoding="utf-8") as f:
+            f.writelines(f"{m}\n" for m in missed)
+        return 0 if not missed else 1
     print()
     print("every target met" if not missed else f"targets missed: {', '.join(missed)}")
     return 0 if not missed else 1

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds the release benchmarks, makes a large data folder (100 000 invoices, 20 000 articles,
-# 20 000 clients) and prints one table of every measure with its target.
+# Builds the release benchmarks and prints every measure with its target: first the core
+# rows (a large data folder of 100 000 invoices, 20 000 articles and 20 000 clients), then the
+# window rows (the real program started as a process under a virtual X server on folders of
+# 10 000, 100 000 and 1 000 000 invoices, driven through its windows; ZENFA_BENCH_RUNS fresh
+# processes per size, default 5). Ends with "every target met" or names what missed.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
 dir="$here/build/bench"
 cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENFA_TESTS=OFF >/dev/null
-cmake --build "$dir" --target zenfa_bench zenfa_generate zenfa_startup_bench
+cmake --build "$dir" --target zenfa_bench zenfa_generate zenfa_startup_bench \
+  zenfa_window_bench zenfa_empty_window zenfa_io_floor
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$dir/zenfa_generate" "$work/large" >/dev/null
@@ -19,4 +23,9 @@ QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$dir/zenfa_startup_bench" "$wor
   --benchmark_format=json --benchmark_out="$work/startup_empty.json" >/dev/null
 QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$dir/zenfa_startup_bench" "$work/large" large \
   --benchmark_format=json --benchmark_out="$work/startup_large.json" >/dev/null
-python3 "$here/bench/report.py" "$work/core.json" "$work/startup_empty.json" "$work/startup_large.json"
+python3 "$here/bench/report.py" --missed-out "$work/core_missed.txt" \
+  "$work/core.json" "$work/startup_empty.json" "$work/startup_large.json" || true
+# The windows as a user sees them: a virtual X server of its own, whatever DISPLAY says.
+env -u QT_QPA_PLATFORM xvfb-run -a -s '-screen 0 1280x1024x24' \
+  python3 "$here/bench/window_runs.py" "$dir" "$work" --runs "${ZENFA_BENCH_RUNS:-5}" \
+  --core-missed "$work/core_missed.txt"
