@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev fonts-liberation2 libpugixml-dev libxml2-utils
+  qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n libqt6svg6
+  libpugixml-dev libxml2-utils
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth imagemagick poppler-utils gawk python3
   clang-14 libclang-rt-14-dev

@@ -26,6 +26,7 @@
 #include "common/atomic_file.h"
 #include "common/data_folder.h"
 #include "common/qt_grid_model.h"
+#include "common/qt_italian_desktop.h"
 #include "common/qt_text.h"
 #include "common/qt_text_input.h"
 #include "desk/invoice_store.h"
@@ -47,9 +48,6 @@ constexpr int kClientWidth = 524;
 constexpr int kClientHeight = 442;
 constexpr int kFontPoints = 8;
 constexpr const char* kDesignFont = "MS Sans Serif";
-// The design font is not on this platform; this one is close in width, so texts fit the
-// boxes they were sized for.
-constexpr const char* kDesignFontStandIn = "Liberation Sans";
 
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 const QColor kFocusYellow(0xFF, 0xFF, 0x00);
@@ -320,7 +318,7 @@ bool LineCellDelegate::eventFilter(QObject* object, QEvent* event) {
 
 TfrmIva::TfrmIva(ProgramState& state, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_state(state) {
-    QFont::insertSubstitution(kDesignFont, kDesignFontStandIn);
+    MapClassicFaces();  // the design font is not on this platform
     setFont(QFont(kDesignFont, kFontPoints));
     setFixedSize(kClientWidth, kClientHeight);
     CheckMemory();

@@ -549,8 +549,9 @@ void TfrmOpz::SetupDefaultChoosers() {
         return c;
     };
     ChooseFont = [this](const FontChoice& initial) -> std::optional<FontChoice> {
-        QFontDialog dialog(initial.font, this);
+        QFontDialog dialog(FontAsTheDialogShowsIt(initial.font), this);
         dialog.setOption(QFontDialog::DontUseNativeDialog);
+        const QFont shown = dialog.currentFont();
         QColor colour = initial.colour;
         if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
             QPushButton* pick =
@@ -561,7 +562,7 @@ void TfrmOpz::SetupDefaultChoosers() {
             });
         }
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-        return FontChoice{dialog.selectedFont(), colour};
+        return FontChoice{FontAsChosen(initial.font, shown, dialog.selectedFont()), colour};
     };
     ChooseLogoFile = [this](const QString& initial) -> std::optional<QString> {
         QFileDialog odLogo(this);
