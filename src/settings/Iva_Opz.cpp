@@ -69,6 +69,29 @@ void ShowLogoMessage(const QString& path, const char* message) {
                Utf8(message), QString());
 }
 
+// Every picture format this machine's Qt reads, first, so a logo of today (PNG, JPEG, SVG)
+// is seen at once; the classic filters follow.
+QStringList LogoFileFilters() {
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        const QString suffix = QString::fromLatin1(format).toLower();
+        patterns << QStringLiteral("*.") + suffix << QStringLiteral("*.") + suffix.toUpper();
+    }
+    return {QStringLiteral("Immagini (%1)").arg(patterns.join(QLatin1Char(' '))),
+            QStringLiteral("Bitmap (*.BMP *.bmp)"), QStringLiteral("Meta file (*.WMF *.wmf)"),
+            QStringLiteral("Icona (*.ICO *.ico)")};
+}
+
+// The logo is shown on the white page and printed on white paper: a picture's transparent
+// parts take that white, not the black a plain drop of the alpha channel would give.
+QImage OnWhite(const QImage& picture) {
+    QImage opaque(picture.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, picture);
+    return opaque;
+}
+
 QToolButton* DotsButton(QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setText(QStringLiteral("---"));
@@ -566,9 +589,7 @@ void TfrmOpz::SetupDefaultChoosers() {
     };
     ChooseLogoFile = [this](const QString& initial) -> std::optional<QString> {
         QFileDialog odLogo(this);
-        odLogo.setNameFilters({QStringLiteral("Bitmap (*.BMP *.bmp)"),
-                               QStringLiteral("Meta file (*.WMF *.wmf)"),
-                               QStringLiteral("Icona (*.ICO *.ico)")});
+        odLogo.setNameFilters(LogoFileFilters());
         odLogo.setFileMode(QFileDialog::ExistingFile);  // an existing file in an existing path
         if (!initial.isEmpty()) odLogo.selectFile(initial.left(79));
         if (odLogo.exec() != QDialog::Accepted || odLogo.selectedFiles().isEmpty())
@@ -951,15 +972,15 @@ bool TfrmOpz::LoadLogoBitmap(const QString& path) {
         ShowLogoMessage(path, "Non trovo il file");
         return false;
     }
-    // Only a real BMP will do, whatever the dialog's other filters let through.
-    QImageReader reader(path, "bmp");
-    reader.setDecideFormatFromContent(false);
+    // By its content, whatever its name says; a format Qt cannot read is a reading error.
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         ShowLogoMessage(path, "Errore leggendo il file.");
         return false;
     }
-    m_picture = image.convertToFormat(QImage::Format_RGB32);
+    m_picture = OnWhite(image);
     imgO_Logo->setPixmap(QPixmap::fromImage(m_picture));
     return true;
 }
