@@ -911,7 +911,7 @@ void TfrmIva::AskAbortPrint(const QString& heading) {
     hdrSts->SetSectionText(1, "Stampa Annullata");
 }
 
-bool TfrmIva::FormKeyUp(QKeyEvent* event) {
+bool TfrmIva::FormKeyUp(QKeyEvent* event, bool withCtrl) {
     DeskKey key = DeskKey::Other;
     switch (event->key()) {
         case Qt::Key_I:
@@ -927,7 +927,7 @@ bool TfrmIva::FormKeyUp(QKeyEvent* event) {
             return false;
     }
     DeskKeyContext context;
-    context.ctrlOnly = CtrlOnly(event->modifiers());
+    context.ctrlOnly = withCtrl;
     context.noModifier = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     context.printing = PrintJobRunning && PrintJobRunning();
     QListWidget* lookup = FocusedLookupList();
@@ -1036,17 +1036,19 @@ void TfrmIva::LeaveColouredField(QLineEdit* edit) {
 bool TfrmIva::eventFilter(QObject* watched, QEvent* event) {
     if (LookupEvent(watched, event)) return true;
     switch (event->type()) {
-        case QEvent::KeyPress:
-            if (IsOwnWidget(watched) && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-                m_pressedKey = static_cast<QKeyEvent*>(event)->key();
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (IsOwnWidget(watched) && !key->isAutoRepeat() && key->key() != Qt::Key_Control)
+                m_pressedKey.KeyDown(key->key(), CtrlOnly(key->modifiers()));
             return false;
+        }
         case QEvent::KeyRelease: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (!IsOwnWidget(watched) || key->isAutoRepeat()) return false;
             // A release whose press went to another window (a dialog closed by Esc) is not ours.
-            if (key->key() != m_pressedKey) return false;
-            m_pressedKey = 0;
-            return FormKeyUp(key);
+            const KeyChord::Release release = m_pressedKey.KeyUp(key->key());
+            if (!release.ours) return false;
+            return FormKeyUp(key, release.withCtrl);
         }
         case QEvent::FocusIn:
         case QEvent::FocusOut:
