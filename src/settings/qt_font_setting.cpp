@@ -1,7 +1,7 @@
 #include "settings/qt_font_setting.h"
 
-#include <algorithm>
 #include <QFontInfo>
+#include <algorithm>
 
 #include "common/ansi_text.h"
 #include "common/qt_text.h"

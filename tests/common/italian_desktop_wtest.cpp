@@ -54,8 +54,8 @@ TEST(ItalianDesktop, ClassicFacesAreDrawnWithTheirLiberationFace) {
         const char* classic;
         const char* drawnWith;
     } cases[] = {
-        {"MS Sans Serif", "Liberation Sans"},     {"Arial", "Liberation Sans"},
-        {"MS Serif", "Liberation Serif"},         {"Times New Roman", "Liberation Serif"},
+        {"MS Sans Serif", "Liberation Sans"}, {"Arial", "Liberation Sans"},
+        {"MS Serif", "Liberation Serif"},     {"Times New Roman", "Liberation Serif"},
         {"Courier New", "Liberation Mono"},
     };
     for (const auto& c : cases) {

@@ -68,31 +68,71 @@ TEST(FontDialogRoundTrip, KeepsWhatTheUserLeftAlone) {
         DialogAction action;
         FontSetting expected;  // Nome, Stile, Dimensioni; the rest as read
     } cases[] = {
-        {"MS Sans Serif bold", Line::R2, "MS Sans Serif", 1, 12, Untouched,
+        {"MS Sans Serif bold",
+         Line::R2,
+         "MS Sans Serif",
+         1,
+         12,
+         Untouched,
          {"MS Sans Serif", 1, 12}},
         {"Arial with every style", Line::R1, "Arial", 15, 24, Untouched, {"Arial", 15, 24}},
-        {"Times New Roman italic", Line::Societa, "Times New Roman", 2, 10, Untouched,
+        {"Times New Roman italic",
+         Line::Societa,
+         "Times New Roman",
+         2,
+         10,
+         Untouched,
          {"Times New Roman", 2, 10}},
-        {"Courier New bold italic", Line::R2, "Courier New", 3, 9, Untouched,
+        {"Courier New bold italic",
+         Line::R2,
+         "Courier New",
+         3,
+         9,
+         Untouched,
          {"Courier New", 3, 9}},
-        {"an installed face", Line::R1, "Liberation Serif", 1, 18, Untouched,
+        {"an installed face",
+         Line::R1,
+         "Liberation Serif",
+         1,
+         18,
+         Untouched,
          {"Liberation Serif", 1, 18}},
-        {"a face found nowhere", Line::R2, "Nessun Carattere", 5, 11, Untouched,
+        {"a face found nowhere",
+         Line::R2,
+         "Nessun Carattere",
+         5,
+         11,
+         Untouched,
          {"Nessun Carattere", 5, 11}},
-        {"only the size changed", Line::R2, "MS Sans Serif", 1, 12, SizeTo(20),
+        {"only the size changed",
+         Line::R2,
+         "MS Sans Serif",
+         1,
+         12,
+         SizeTo(20),
          {"MS Sans Serif", 1, 20}},
-        {"only the heading's size changed", Line::Societa, "MS Sans Serif", 0, 8, SizeTo(11),
+        {"only the heading's size changed",
+         Line::Societa,
+         "MS Sans Serif",
+         0,
+         8,
+         SizeTo(11),
          {"MS Sans Serif", 0, 11}},
-        {"another face chosen", Line::R1, "Arial", 1, 24, FaceTo("DejaVu Serif"),
+        {"another face chosen",
+         Line::R1,
+         "Arial",
+         1,
+         24,
+         FaceTo("DejaVu Serif"),
          {"DejaVu Serif", 1, 24}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TempFolder dir;
-        ASSERT_TRUE(WriteFileAtomically(
-            dir.Path("ZENFA.INI"), "[" + Section(c.line) + "]\r\nNome=" + c.face +
-                                       "\r\nDimensioni=" + std::to_string(c.points) +
-                                       "\r\nStile=" + std::to_string(c.style) + "\r\n"));
+        ASSERT_TRUE(WriteFileAtomically(dir.Path("ZENFA.INI"),
+                                        "[" + Section(c.line) + "]\r\nNome=" + c.face +
+                                            "\r\nDimensioni=" + std::to_string(c.points) +
+                                            "\r\nStile=" + std::to_string(c.style) + "\r\n"));
         const DialogRecorder dialogs;
         ProgramState state;
         state.Desk.DataFolder = dir.Folder();

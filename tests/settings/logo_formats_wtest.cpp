@@ -72,8 +72,8 @@ TEST_F(LogoFormats, EveryPictureQtReadsBecomesTheLogo) {
         const char* format;  // nullptr: the SVG text
         bool leftTransparent;
     } cases[] = {
-        {"logo.png", "PNG", false},      {"logo.jpg", "JPEG", false},
-        {"logo.svg", nullptr, true},     {"disegno.bmp", "PNG", false},
+        {"logo.png", "PNG", false},       {"logo.jpg", "JPEG", false},
+        {"logo.svg", nullptr, true},      {"disegno.bmp", "PNG", false},
         {"trasparente.png", "PNG", true},
     };
     TfrmOpz& w = *m_window;
