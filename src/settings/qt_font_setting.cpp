@@ -38,8 +38,12 @@ FontSetting SettingFromFont(const QFont& font, const QColor& colour, FontSetting
 }
 
 QFont FontAsTheDialogShowsIt(const QFont& font) {
+    const QFontInfo drawnWith(font);
     QFont shown(font);
-    shown.setFamily(QFontInfo(font).family());
+    shown.setFamily(drawnWith.family());
+    // By the face's own style name: the dialog looks a font's style up in its list by name,
+    // and the name it would make from the weight is translated while the list's are not.
+    shown.setStyleName(drawnWith.styleName());
     return shown;
 }
 

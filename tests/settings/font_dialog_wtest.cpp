@@ -146,6 +146,13 @@ TEST(FontDialogRoundTrip, KeepsWhatTheUserLeftAlone) {
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
             if (!dialog) return;
+            // It opens on the font as set: the style list on its style, not on its first row.
+            const QFont shown = dialog->currentFont();
+            EXPECT_EQ(shown.bold(), (c.style & kStyleBold) != 0);
+            EXPECT_EQ(shown.italic(), (c.style & kStyleItalic) != 0);
+            EXPECT_EQ(shown.underline(), (c.style & kStyleUnderline) != 0);
+            EXPECT_EQ(shown.strikeOut(), (c.style & kStyleStrikeOut) != 0);
+            EXPECT_EQ(shown.pointSize(), c.points);
             c.action(*dialog);
             confirmed = true;
             dialog->accept();
