@@ -123,8 +123,8 @@ TEST(FontDialogRoundTrip, KeepsWhatTheUserLeftAlone) {
          "Arial",
          1,
          24,
-         FaceTo("DejaVu Serif"),
-         {"DejaVu Serif", 1, 24}},
+         FaceTo("Liberation Mono"),
+         {"Liberation Mono", 1, 24}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
