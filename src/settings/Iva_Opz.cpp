@@ -567,7 +567,10 @@ void TfrmOpz::SetHints() {
 
 void TfrmOpz::SetupDefaultChoosers() {
     ChooseColour = [this](const QColor& initial) -> std::optional<QColor> {
-        const QColor c = QColorDialog::getColor(initial, this);
+        // Qt's own dialogs, like the font dialog: a desktop's native one would speak the
+        // desktop's language instead of Italian.
+        const QColor c = QColorDialog::getColor(initial, this, QString(),
+                                                QColorDialog::DontUseNativeDialog);
         if (!c.isValid()) return std::nullopt;
         return c;
     };
@@ -580,7 +583,8 @@ void TfrmOpz::SetupDefaultChoosers() {
             QPushButton* pick =
                 box->addButton(QStringLiteral("Colore..."), QDialogButtonBox::ActionRole);
             connect(pick, &QPushButton::clicked, &dialog, [&dialog, &colour] {
-                const QColor c = QColorDialog::getColor(colour, &dialog);
+                const QColor c = QColorDialog::getColor(colour, &dialog, QString(),
+                                                        QColorDialog::DontUseNativeDialog);
                 if (c.isValid()) colour = c;
             });
         }
@@ -589,6 +593,7 @@ void TfrmOpz::SetupDefaultChoosers() {
     };
     ChooseLogoFile = [this](const QString& initial) -> std::optional<QString> {
         QFileDialog odLogo(this);
+        odLogo.setOption(QFileDialog::DontUseNativeDialog);
         odLogo.setNameFilters(LogoFileFilters());
         odLogo.setFileMode(QFileDialog::ExistingFile);  // an existing file in an existing path
         if (!initial.isEmpty()) odLogo.selectFile(initial.left(79));

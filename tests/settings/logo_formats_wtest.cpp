@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
@@ -109,6 +110,7 @@ TEST_F(LogoFormats, TheOpenDialogListsEveryPictureFormat) {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
         filters = dialog->nameFilters();
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog)) << "Qt's, in Italian";
         dialog->reject();
     });
     QTest::mouseClick(m_window->sbImgPath, Qt::LeftButton);
@@ -119,4 +121,22 @@ TEST_F(LogoFormats, TheOpenDialogListsEveryPictureFormat) {
     EXPECT_EQ(filters[1], QStringLiteral("Bitmap (*.BMP *.bmp)"));
     EXPECT_TRUE(m_dialogs.calls.empty());
     EXPECT_TRUE(m_state.Settings.LogoFile.empty()) << "a cancelled dialog changes nothing";
+}
+
+// The colour buttons open Qt's colour dialog, in Italian, and take the colour confirmed there.
+TEST_F(LogoFormats, TheColourDialogIsQtsOwn) {
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        seen = true;
+        EXPECT_TRUE(dialog->testOption(QColorDialog::DontUseNativeDialog));
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Seleziona colore"));
+        dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        dialog->accept();
+    });
+    QTest::mouseClick(m_window->sbL_F, Qt::LeftButton);
+    ASSERT_TRUE(seen);
+    QTest::mouseClick(m_window->bbOk, Qt::LeftButton);
+    EXPECT_EQ(m_state.Settings.LogoSFondo, 0x563412u);
 }
