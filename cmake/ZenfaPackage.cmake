@@ -30,6 +30,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zenfa <zenfa@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION office)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Found by no library lookup: the fonts the settings' faces are shown in, and Qt's Italian
-# texts for its own dialogs.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n")
+# texts for its own dialogs, and the plugin that reads SVG logos.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n, libqt6svg6")
 include(CPack)

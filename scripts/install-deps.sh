@@ -7,7 +7,7 @@ set -euo pipefail
 set_of="${1:-all}"
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libpugixml-dev fonts-liberation2 qt6-translations-l10n
+  qt6-base-dev libgl-dev libpugixml-dev fonts-liberation2 qt6-translations-l10n libqt6svg6
 )
 [ "$set_of" != run ] && packages+=(dpkg-dev file)
 if [ "$set_of" = all ]; then

@@ -27,6 +27,7 @@
 #include "common/atomic_file.h"
 #include "common/data_folder.h"
 #include "common/qt_grid_model.h"
+#include "common/qt_italian_desktop.h"
 #include "common/qt_text.h"
 #include "common/qt_text_input.h"
 #include "desk/invoice_store.h"
@@ -48,9 +49,6 @@ constexpr int kClientWidth = 524;
 constexpr int kClientHeight = 442;
 constexpr int kFontPoints = 8;
 constexpr const char* kDesignFont = "MS Sans Serif";
-// The design font is not on this platform; this one is close in width, so texts fit the
-// boxes they were sized for.
-constexpr const char* kDesignFontStandIn = "Liberation Sans";
 
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 const QColor kFocusYellow(0xFF, 0xFF, 0x00);
@@ -326,7 +324,7 @@ bool LineCellDelegate::eventFilter(QObject* object, QEvent* event) {
 
 TfrmIva::TfrmIva(ProgramState& state, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_state(state) {
-    QFont::insertSubstitution(kDesignFont, kDesignFontStandIn);
+    MapClassicFaces();  // the design font is not on this platform
     setFont(QFont(kDesignFont, kFontPoints));
     setFixedSize(kClientWidth, kClientHeight);
     CheckMemory();
@@ -919,7 +917,7 @@ void TfrmIva::AskAbortPrint(const QString& heading) {
     hdrSts->SetSectionText(1, "Stampa Annullata");
 }
 
-bool TfrmIva::FormKeyUp(QKeyEvent* event) {
+bool TfrmIva::FormKeyUp(QKeyEvent* event, bool withCtrl) {
     DeskKey key = DeskKey::Other;
     switch (event->key()) {
         case Qt::Key_I:
@@ -935,7 +933,7 @@ bool TfrmIva::FormKeyUp(QKeyEvent* event) {
             return false;
     }
     DeskKeyContext context;
-    context.ctrlOnly = CtrlOnly(event->modifiers());
+    context.ctrlOnly = withCtrl;
     context.noModifier = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     context.printing = PrintJobRunning && PrintJobRunning();
     QListWidget* lookup = FocusedLookupList();
@@ -1044,17 +1042,19 @@ void TfrmIva::LeaveColouredField(QLineEdit* edit) {
 bool TfrmIva::eventFilter(QObject* watched, QEvent* event) {
     if (LookupEvent(watched, event)) return true;
     switch (event->type()) {
-        case QEvent::KeyPress:
-            if (IsOwnWidget(watched) && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-                m_pressedKey = static_cast<QKeyEvent*>(event)->key();
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (IsOwnWidget(watched) && !key->isAutoRepeat() && key->key() != Qt::Key_Control)
+                m_pressedKey.KeyDown(key->key(), CtrlOnly(key->modifiers()));
             return false;
+        }
         case QEvent::KeyRelease: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (!IsOwnWidget(watched) || key->isAutoRepeat()) return false;
             // A release whose press went to another window (a dialog closed by Esc) is not ours.
-            if (key->key() != m_pressedKey) return false;
-            m_pressedKey = 0;
-            return FormKeyUp(key);
+            const KeyChord::Release release = m_pressedKey.KeyUp(key->key());
+            if (!release.ours) return false;
+            return FormKeyUp(key, release.withCtrl);
         }
         case QEvent::FocusIn:
         case QEvent::FocusOut:

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/key_chord.h"
 #include "desk/invoice_model.h"
 #include "desk/lookups.h"
 #include "desk/registration.h"
@@ -247,7 +248,8 @@ class TfrmIva : public QWidget {
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
-    bool FormKeyUp(QKeyEvent* event);  // true when the key was a command
+    // True when the key was a command; withCtrl: Ctrl alone was held as the key went down.
+    bool FormKeyUp(QKeyEvent* event, bool withCtrl);
 
     void BuildPage();
     void BuildClientPanel();
@@ -294,7 +296,7 @@ class TfrmIva : public QWidget {
     bool m_dragging = false;
     bool m_clickOnCurrentCell = false;  // a left press on the cell that was already current
     QPoint m_dragStart;
-    int m_pressedKey = 0;  // a key release counts only after its press reached this window
+    KeyChord m_pressedKey;  // a key release counts only after its press reached this window
     int m_lookupRow = 1;   // the sgDes row the article lists were last opened for
     QLineEdit* m_colouredField = nullptr;  // the field shown yellow
     QList<QListWidget*> m_staleListBoxes;  // boxes whose core list changed since they were filled

@@ -538,6 +538,7 @@ void ListGridWindow::sgMouseUp(int row) {
 }
 
 void ListGridWindow::keyPressEvent(QKeyEvent* event) {
+    NoteKeyDown(event);
     // Escape is Annulla; the close box only hides the window.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         bbAnnClick();
@@ -554,11 +555,19 @@ bool ListGridWindow::RunKeyUp(const QKeyEvent* event) {
                 return true;
             }
         }
-    } else if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_Insert) {
+    }
+    if (event->isAutoRepeat()) return false;
+    // Ctrl may be up already: what counts is that it was held as Ins went down.
+    if (m_pressedKey.KeyUp(event->key()).withCtrl && event->key() == Qt::Key_Insert) {
         miCopClick();
         return true;
     }
     return false;
+}
+
+void ListGridWindow::NoteKeyDown(const QKeyEvent* event) {
+    if (event->isAutoRepeat() || event->key() == Qt::Key_Control) return;
+    m_pressedKey.KeyDown(event->key(), event->modifiers() == Qt::ControlModifier);
 }
 
 void ListGridWindow::keyReleaseEvent(QKeyEvent* event) {
@@ -589,6 +598,7 @@ bool ListGridWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == m_view || editor) NoteKeyDown(key);
         if (editor && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
             bbAnnClick();
             return true;

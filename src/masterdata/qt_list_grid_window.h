@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/key_chord.h"
 #include "common/qt_grid_model.h"
 #include "masterdata/list_grid.h"
 
@@ -118,6 +119,7 @@ class ListGridWindow : public QDialog {
     void SelectLastRow();
     // The window's own keys, released: the Alt letters of the sort items and Ctrl+Ins.
     bool RunKeyUp(const QKeyEvent* event);
+    void NoteKeyDown(const QKeyEvent* event);  // for RunKeyUp's Ctrl+Ins
     bool IsCellEditor(const QObject* watched) const;
     void ShowStatus(int section, const QString& text);
     void RefreshTexts();
@@ -131,6 +133,7 @@ class ListGridWindow : public QDialog {
     QMenu* m_popup = nullptr;
     std::vector<std::pair<QAction*, SortItem>> m_sortItems;
     QAction* miCop = nullptr;
+    KeyChord m_pressedKey;
     int m_checkedSort = -1;  // the tag of the checked sort item
     bool m_firstShow = true;
     bool m_gridPending = false;  // FillGrid asked for before the first showing

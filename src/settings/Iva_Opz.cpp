@@ -68,6 +68,29 @@ void ShowLogoMessage(const QString& path, const char* message) {
                Utf8(message), QString());
 }
 
+// Every picture format this machine's Qt reads, first, so a logo of today (PNG, JPEG, SVG)
+// is seen at once; the classic filters follow.
+QStringList LogoFileFilters() {
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        const QString suffix = QString::fromLatin1(format).toLower();
+        patterns << QStringLiteral("*.") + suffix << QStringLiteral("*.") + suffix.toUpper();
+    }
+    return {QStringLiteral("Immagini (%1)").arg(patterns.join(QLatin1Char(' '))),
+            QStringLiteral("Bitmap (*.BMP *.bmp)"), QStringLiteral("Meta file (*.WMF *.wmf)"),
+            QStringLiteral("Icona (*.ICO *.ico)")};
+}
+
+// The logo is shown on the white page and printed on white paper: a picture's transparent
+// parts take that white, not the black a plain drop of the alpha channel would give.
+QImage OnWhite(const QImage& picture) {
+    QImage opaque(picture.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, picture);
+    return opaque;
+}
+
 QToolButton* DotsButton(QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setText(QStringLiteral("---"));
@@ -543,30 +566,34 @@ void TfrmOpz::SetHints() {
 
 void TfrmOpz::SetupDefaultChoosers() {
     ChooseColour = [this](const QColor& initial) -> std::optional<QColor> {
-        const QColor c = QColorDialog::getColor(initial, this);
+        // Qt's own dialogs, like the font dialog: a desktop's native one would speak the
+        // desktop's language instead of Italian.
+        const QColor c = QColorDialog::getColor(initial, this, QString(),
+                                                QColorDialog::DontUseNativeDialog);
         if (!c.isValid()) return std::nullopt;
         return c;
     };
     ChooseFont = [this](const FontChoice& initial) -> std::optional<FontChoice> {
-        QFontDialog dialog(initial.font, this);
+        QFontDialog dialog(FontAsTheDialogShowsIt(initial.font), this);
         dialog.setOption(QFontDialog::DontUseNativeDialog);
+        const QFont shown = dialog.currentFont();
         QColor colour = initial.colour;
         if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
             QPushButton* pick =
                 box->addButton(QStringLiteral("Colore..."), QDialogButtonBox::ActionRole);
             connect(pick, &QPushButton::clicked, &dialog, [&dialog, &colour] {
-                const QColor c = QColorDialog::getColor(colour, &dialog);
+                const QColor c = QColorDialog::getColor(colour, &dialog, QString(),
+                                                        QColorDialog::DontUseNativeDialog);
                 if (c.isValid()) colour = c;
             });
         }
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-        return FontChoice{dialog.selectedFont(), colour};
+        return FontChoice{FontAsChosen(initial.font, shown, dialog.selectedFont()), colour};
     };
     ChooseLogoFile = [this](const QString& initial) -> std::optional<QString> {
         QFileDialog odLogo(this);
-        odLogo.setNameFilters({QStringLiteral("Bitmap (*.BMP *.bmp)"),
-                               QStringLiteral("Meta file (*.WMF *.wmf)"),
-                               QStringLiteral("Icona (*.ICO *.ico)")});
+        odLogo.setOption(QFileDialog::DontUseNativeDialog);
+        odLogo.setNameFilters(LogoFileFilters());
         odLogo.setFileMode(QFileDialog::ExistingFile);  // an existing file in an existing path
         if (!initial.isEmpty()) odLogo.selectFile(initial.left(79));
         if (odLogo.exec() != QDialog::Accepted || odLogo.selectedFiles().isEmpty())
@@ -953,15 +980,15 @@ bool TfrmOpz::LoadLogoBitmap(const QString& path) {
         ShowLogoMessage(path, "Non trovo il file");
         return false;
     }
-    // Only a real BMP will do, whatever the dialog's other filters let through.
-    QImageReader reader(path, "bmp");
-    reader.setDecideFormatFromContent(false);
+    // By its content, whatever its name says; a format Qt cannot read is a reading error.
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         ShowLogoMessage(path, "Errore leggendo il file.");
         return false;
     }
-    m_picture = image.convertToFormat(QImage::Format_RGB32);
+    m_picture = OnWhite(image);
     imgO_Logo->setPixmap(QPixmap::fromImage(m_picture));
     return true;
 }

@@ -70,7 +70,8 @@ class TfrmOpz : public QDialog {
     // the preview back to it.
     void SetInvoiceLogo(const QPixmap& picture) { m_invoiceLogo = picture; }
 
-    // Loads the preview image from a BMP file; false, after its message, when it cannot.
+    // Loads the preview image from a picture file of any format Qt reads; false, after its
+    // message, when it cannot.
     bool LoadLogoBitmap(const QString& path);
 
     // The common dialogs, replaceable so tests can answer them.

@@ -1,5 +1,6 @@
 #include "settings/qt_font_setting.h"
 
+#include <QFontInfo>
 #include <algorithm>
 
 #include "common/ansi_text.h"
@@ -34,6 +35,27 @@ FontSetting SettingFromFont(const QFont& font, const QColor& colour, FontSetting
     keep.Stile = BitsFromStyles({font.bold(), font.italic(), font.underline(), font.strikeOut()});
     keep.Colore = RefFromColor(colour);
     return keep;
+}
+
+QFont FontAsTheDialogShowsIt(const QFont& font) {
+    const QFontInfo drawnWith(font);
+    QFont shown(font);
+    shown.setFamily(drawnWith.family());
+    // By the face's own style name: the dialog looks a font's style up in its list by name,
+    // and the name it would make from the weight is translated while the list's are not.
+    shown.setStyleName(drawnWith.styleName());
+    return shown;
+}
+
+QFont FontAsChosen(const QFont& original, const QFont& shown, const QFont& selected) {
+    QFont chosen(original);
+    if (selected.family() != shown.family()) chosen.setFamily(selected.family());
+    if (selected.pointSize() != shown.pointSize()) chosen.setPointSize(selected.pointSize());
+    if (selected.bold() != shown.bold()) chosen.setBold(selected.bold());
+    if (selected.italic() != shown.italic()) chosen.setItalic(selected.italic());
+    if (selected.underline() != shown.underline()) chosen.setUnderline(selected.underline());
+    if (selected.strikeOut() != shown.strikeOut()) chosen.setStrikeOut(selected.strikeOut());
+    return chosen;
 }
 
 DeviceFont DeviceFontFromSetting(const FontSetting& f) {

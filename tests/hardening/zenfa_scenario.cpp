@@ -21,6 +21,7 @@
 #include <string>
 
 #include "Iva_Program.h"
+#include "common/qt_italian_desktop.h"
 #include "desk/Iva_Main.h"
 #include "desk/program_state.h"
 #include "dialogs/Iva_Msg.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Zenfa");
+    UseItalianDesktop();
     Report report(argv[2]);
     const int answer = argc > 4 ? std::atoi(argv[4]) : kDialogYes;
     SetDialogResponder([&](const DialogCall& c) {

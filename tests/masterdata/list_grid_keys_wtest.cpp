@@ -15,6 +15,7 @@
 #include "masterdata/Iva_Art.h"
 #include "masterdata/quoted_fields.h"
 #include "support/dialog_recorder.h"
+#include "support/key_steps.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -149,4 +150,66 @@ TEST(ListGridKeysWhileEditing, CtrlArrowsLeaveTheFocusInTheGrid) {
     EXPECT_EQ(QApplication::focusWidget(), view);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(art.Grid().RowCount(), 5);
+}
+
+// Ctrl+Ins copies as Ins comes up, counted when Ctrl alone was held as Ins went down and no
+// other key went down before Ins came up, on the grid as in the cell being typed in.
+TEST(ListGridKeysWhileEditing, CtrlInsCountsWhatWasHeldAsInsWentDown) {
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    struct Case {
+        const char* name;
+        std::vector<KeyStep> steps;
+        int copies;
+    } cases[] = {
+        {"Ctrl let go before Ins",
+         {Down(Qt::Key_Control, ctrl), Down(Qt::Key_Insert, ctrl), Up(Qt::Key_Control),
+          Up(Qt::Key_Insert)},
+         1},
+        {"Ins let go before Ctrl",
+         {Down(Qt::Key_Control, ctrl), Down(Qt::Key_Insert, ctrl), Up(Qt::Key_Insert, ctrl),
+          Up(Qt::Key_Control)},
+         1},
+        {"Ins alone", {Down(Qt::Key_Insert), Up(Qt::Key_Insert)}, 0},
+        {"Ctrl came after Ins went down",
+         {Down(Qt::Key_Insert), Down(Qt::Key_Control, ctrl), Up(Qt::Key_Insert, ctrl),
+          Up(Qt::Key_Control)},
+         0},
+        {"Shift went down before Ins came up",
+         {Down(Qt::Key_Control, ctrl), Down(Qt::Key_Insert, ctrl), Down(Qt::Key_Shift, ctrlShift),
+          Up(Qt::Key_Insert, ctrlShift), Up(Qt::Key_Shift, ctrl), Up(Qt::Key_Control)},
+         0},
+        {"Ins held until it repeats",
+         Steps({{Down(Qt::Key_Control, ctrl), Down(Qt::Key_Insert, ctrl)},
+                Repeat(Qt::Key_Insert, ctrl, 3),
+                {Up(Qt::Key_Insert, ctrl), Up(Qt::Key_Control)}}),
+         1},
+    };
+    for (const bool inEditor : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (inEditor ? ", typing in a cell" : ", on the grid"));
+            const TempFolder folder;
+            ProgramState state;
+            state.Desk.DataFolder = folder.Folder();
+            ASSERT_TRUE(WriteFileAtomically(state.Desk.DataFolder + "ARTICOLI.TXT",
+                                            Article("A", "c") + "\r\n"));
+            const DialogRecorder dialogs;
+            TfrmArt art(state);
+            art.show();
+            art.SelectCell(2, 1);
+            QTableView* view = art.GridView();
+            QWidget* target = view;
+            if (inEditor) {
+                view->edit(view->currentIndex());
+                target = view->findChild<QLineEdit*>();
+                ASSERT_NE(target, nullptr);
+            }
+            int copies = 0;
+            QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, &art,
+                             [&] { ++copies; });
+            SendKeys(target, c.steps);
+            EXPECT_EQ(copies, c.copies);
+            EXPECT_TRUE(dialogs.calls.empty());
+        }
+    }
 }

@@ -18,6 +18,7 @@
 #include "dialogs/dialoghi.h"
 #include "print/invoice_layout.h"
 #include "print/qt_image_device.h"
+#include "settings/Iva_Opz.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -179,6 +180,35 @@ TEST_F(InvoicePrinting, PictureLogoAndStripsKeepTheirColours) {
     EXPECT_TRUE(near(at(95, 10), Qt::white)) << "and nothing beyond it";
     EXPECT_TRUE(near(at(40, 101.5), Qt::blue)) << "the number caption's strip";
     EXPECT_TRUE(near(at(40, 110), Qt::white));
+}
+
+// A logo of today's kind, an SVG with a transparent half, named in the settings: the options
+// window loads it at start and the invoice prints it, the transparent half as white paper.
+TEST_F(InvoicePrinting, AnSvgLogoFromTheSettingsIsPrinted) {
+    m_dir.Write("logo.svg",
+                "<svg xmlns='http://www.w3.org/2000/svg' width='302' height='76'>"
+                "<rect x='151' y='0' width='151' height='76' fill='#0000ff'/></svg>");
+    m_dir.Write("ZENFA.INI", "[Logo]\r\nImmagine=1\r\nFile=" + m_dir.Path("logo.svg") + "\r\n");
+    auto opz = std::make_unique<TfrmOpz>(m_state, m_frm.get());
+    m_state.Windows.Opz = opz.get();
+    ASSERT_TRUE(m_calls.empty());
+    ASSERT_TRUE(m_state.Settings.LogoImmagine);
+    m_frm->bbStampa->click();
+    m_state.Windows.Opz = nullptr;
+    opz.reset();
+
+    const QImage page =
+        RenderAtOnePixelPerMm(PdfPath(), QString::fromStdString(m_dir.Path("page")));
+    ASSERT_FALSE(page.isNull());
+    const auto at = [&](double x, double y) {
+        return QColor(page.pixel(int(3.4 + x), int(4.2 + y)));
+    };
+    const auto near = [](QColor c, QColor e) {
+        return std::abs(c.red() - e.red()) < 40 && std::abs(c.green() - e.green()) < 40 &&
+               std::abs(c.blue() - e.blue()) < 40;
+    };
+    EXPECT_TRUE(near(at(70, 10), Qt::blue)) << "the right half of the logo box 10..90 x 0..20";
+    EXPECT_TRUE(near(at(30, 10), Qt::white)) << "the transparent half";
 }
 
 TEST_F(InvoicePrinting, EscWhileThePageIsSentAbortsIt) {

@@ -213,11 +213,12 @@ TEST_F(OptionsWindow, MissingLogoFileAtStartFallsBackToText) {
     EXPECT_TRUE(m_state.SettingsAsRead.LogoImmagine);
 }
 
-TEST_F(OptionsWindow, LogoBitmapLoadsOnlyARealBmp) {
+TEST_F(OptionsWindow, LogoLoadsAPictureAndReportsAFileThatIsNone) {
     const QString bmp = QString::fromStdString(m_state.Desk.DataFolder + "logo.bmp");
-    const QString png = QString::fromStdString(m_state.Desk.DataFolder + "logo_png.bmp");
+    const QString wmf = QString::fromStdString(m_state.Desk.DataFolder + "logo.wmf");
     ASSERT_TRUE(Filled(Qt::blue).save(bmp, "BMP"));
-    ASSERT_TRUE(Filled(Qt::blue).save(png, "PNG"));
+    // A metafile, which Qt does not read, whatever the dialog's filter let through.
+    ASSERT_TRUE(WriteFileAtomically(wmf.toStdString(), std::string("\xD7\xCD\xC6\x9A\0\0", 6)));
     WriteIni("[Logo]\r\nImmagine=1\r\nFile=" + bmp.toStdString() + "\r\n");
     TfrmOpz& w = Open();
     EXPECT_TRUE(m_dialogs.calls.empty());
@@ -225,15 +226,15 @@ TEST_F(OptionsWindow, LogoBitmapLoadsOnlyARealBmp) {
     EXPECT_TRUE(w.pnlTxt->isHidden());
     EXPECT_EQ(w.LogoPicture().toImage(), Filled(Qt::blue));
 
-    // Through the file button: a file that is not a bitmap reports and falls back to text.
-    w.ChooseLogoFile = [&](const QString&) { return std::optional<QString>(png); };
+    // Through the file button: a file that is not a picture reports and falls back to text.
+    w.ChooseLogoFile = [&](const QString&) { return std::optional<QString>(wmf); };
     QTest::mouseClick(w.sbImgPath, Qt::LeftButton);
     ASSERT_EQ(m_dialogs.calls.size(), 1u);
-    EXPECT_EQ(m_dialogs.calls[0].heading, png);
+    EXPECT_EQ(m_dialogs.calls[0].heading, wmf);
     EXPECT_EQ(m_dialogs.calls[0].message, QStringLiteral("Errore leggendo il file."));
     EXPECT_TRUE(w.rbL_Txt->isChecked());
     QTest::mouseClick(w.bbOk, Qt::LeftButton);
-    EXPECT_EQ(m_state.Settings.LogoFile, png.toStdString());
+    EXPECT_EQ(m_state.Settings.LogoFile, wmf.toStdString());
     EXPECT_FALSE(m_state.Settings.LogoImmagine);
 }
 

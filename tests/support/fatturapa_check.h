@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -47,8 +48,15 @@ inline std::string SchemaErrors(const std::string& xmlPath) {
 
 namespace fatturapa_check {
 
+// The file's decimal point, whatever the C locale (an Italian one reads "1.50" as 1).
+inline double Decimal(const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
 inline double Number(const pugi::xml_node& node, const char* child) {
-    return std::stod(node.child(child).text().as_string("0"));
+    return Decimal(node.child(child).text().as_string("0"));
 }
 
 inline bool PartitaIvaCheckDigitHolds(const std::string& digits) {
@@ -114,7 +122,7 @@ inline std::vector<std::string> ArithmeticFaults(const std::string& xml) {
         const double tax = Number(s, "Imposta");
         if (std::fabs(taxable - lineSums[key]) > 1.0 + 1e-9)
             faults.push_back("rate " + rate + ": taxable is not the sum of its lines");
-        const double expected = std::round(taxable * std::stod(rate)) / 100.0;
+        const double expected = std::round(taxable * Decimal(rate)) / 100.0;
         if (std::fabs(tax - expected) > 0.01 + 1e-9)
             faults.push_back("rate " + rate + ": tax is not taxable x rate");
         if (rate == "0.00" && !s.child("RiferimentoNormativo"))
