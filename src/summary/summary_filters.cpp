@@ -22,8 +22,8 @@ bool ComesBeforeAlphabetically(const std::string& a, const std::string& b) {
     return CompareAlphabetically(a, b) < 0;
 }
 
-bool Between(const std::string& text, const std::string& low, const std::string& high) {
-    return text >= low && text <= high;  // std::string compares bytes as unsigned
+bool Between(std::string_view text, std::string_view low, std::string_view high) {
+    return text >= low && text <= high;  // char_traits<char> compares bytes as unsigned
 }
 
 std::string EntriesText(std::size_t count) {
@@ -108,11 +108,48 @@ std::string FileNamePart(const std::string& path) {
     return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
+std::string SummaryCellText(const InvoiceRecord& record, int col) {
+    switch (col) {
+        case 0: return std::to_string(record.Sequence());
+        case 1: return record.Number();
+        case 2: return DayNumberToText(record.DayNumber());
+        case 3: return record.Client();
+        case 4: return ArticlesCellText(record);
+        case 5: return FormatMoney(record.InvoiceTotal());
+        case 6: return FormatMoney(record.DownPayment());
+        case 7: return FormatMoney(record.NetToPay());
+        default: return {};
+    }
+}
+
+// ---- SummaryGrid ----
+
+std::string SummaryGrid::Cell(int col, int row) const {
+    if (col < 0 || col >= kSummaryColumns || row < 0 || row >= RowCount()) return {};
+    if (!m_edits.empty()) {
+        const auto edit = m_edits.find({row, col});
+        if (edit != m_edits.end()) return edit->second;
+    }
+    if (row == 0) return kColumnTitles[col];
+    return SummaryCellText((*m_source)[m_entries[static_cast<std::size_t>(row - 1)]], col);
+}
+
+std::vector<std::string> SummaryGrid::Row(int row) const {
+    std::vector<std::string> texts;
+    texts.reserve(kSummaryColumns);
+    for (int col = 0; col < kSummaryColumns; ++col) texts.push_back(Cell(col, row));
+    return texts;
+}
+
+void SummaryGrid::SetCell(int col, int row, std::string text) {
+    if (col < 0 || col >= kSummaryColumns || row < 0 || row >= RowCount()) return;
+    m_edits[{row, col}] = std::move(text);
+}
+
 // ---- SummaryState ----
 
-SummaryState::SummaryState(const std::vector<InvoiceRecord>* store)
-    : m_store(store), m_grid(kSummaryColumns, 1) {
-    for (int col = 0; col < kSummaryColumns; ++col) m_grid.SetCell(col, 0, kColumnTitles[col]);
+SummaryState::SummaryState(const std::vector<InvoiceRecord>* store) : m_store(store) {
+    m_grid.m_source = m_store;
     m_filtersPending = !m_store->empty();
     ResetSummaryStatus();
 }
@@ -181,43 +218,38 @@ void SummaryState::AddToFilterLists(const InvoiceRecord& record) const {
     }
 }
 
-void SummaryState::FillSummaryRow(int row, const InvoiceRecord& record) {
-    if (row == m_grid.RowCount()) m_grid.SetRowCount(row + 1);
-    m_grid.SetRow(row, {std::to_string(record.Sequence()), record.Number(),
-                        DayNumberToText(record.DayNumber()), record.Client(),
-                        ArticlesCellText(record), FormatMoney(record.InvoiceTotal()),
-                        FormatMoney(record.DownPayment()), FormatMoney(record.NetToPay())});
-}
-
 void SummaryState::UpdateSummaryStatus() {
     double total = 0, down = 0, net = 0;
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+    const std::vector<std::size_t>& entries = m_grid.m_entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         const InvoiceRecord& r = Entry(i);
         total = RoundToReal48(total + r.InvoiceTotal());
         down = RoundToReal48(down + r.DownPayment());
         net = RoundToReal48(net + r.NetToPay());
     }
     m_status = {m_fileName.empty() ? std::string(kStoreSectionText) : FileNamePart(m_fileName),
-                EntriesText(m_entries.size()), "Totali " + FormatMoney(total),
+                EntriesText(entries.size()), "Totali " + FormatMoney(total),
                 "Acconti " + FormatMoney(down), "Netti " + FormatMoney(net)};
-    m_grid.SetRowCount(static_cast<int>(m_entries.size()) + 1);
 }
 
 void SummaryState::ResetSummaryStatus() {
     m_status = {kStoreSectionText, "0 fatture", "Totali 0", "Acconti 0", "Netti 0"};
 }
 
+// The entry rows go, and with them their edits: rows filled again show their new entries.
 void SummaryState::ClearList() {
-    m_entries.clear();
+    m_grid.m_source = &Source();
+    m_grid.m_entries.clear();
+    m_grid.m_edits.erase(m_grid.m_edits.lower_bound({1, 0}), m_grid.m_edits.end());
     m_listed.assign(Source().size(), false);
 }
 
-void SummaryState::AppendEntry(std::size_t sourcePos, int& nextRow) {
+// The entry becomes the next grid row, which shows its record's texts.
+void SummaryState::AppendEntry(std::size_t sourcePos) {
     if (m_listed.size() <= sourcePos) m_listed.resize(Source().size(), false);
     if (m_listed[sourcePos]) return;
     m_listed[sourcePos] = true;
-    m_entries.push_back(sourcePos);
-    FillSummaryRow(nextRow++, Source()[sourcePos]);
+    m_grid.m_entries.push_back(sourcePos);
 }
 
 std::vector<std::size_t> SummaryState::Matches(FilterKind kind) const {
@@ -247,18 +279,22 @@ std::vector<std::size_t> SummaryState::Matches(FilterKind kind) const {
             const std::string low = CutTo(f.FromText(), kClientCompared);
             const std::string high = range ? CutTo(f.ToText(), kClientCompared) : low;
             for (std::size_t pos = 0; pos < source.size(); ++pos)
-                if (Between(source[pos].Client(), low, high)) found.push_back(pos);
+                if (Between(source[pos].ClientView(), low, high)) found.push_back(pos);
             break;
         }
         case FilterKind::Article: {
             const std::string low = f.FromText();
             const std::string high = range ? f.ToText() : low;
             for (std::size_t pos = 0; pos < source.size(); ++pos) {
-                const std::vector<InvoiceLine> lines = LinesInUse(source[pos]);
-                if (std::any_of(lines.begin(), lines.end(), [&](const InvoiceLine& l) {
-                        return Between(l.Description, low, high);
-                    }))
-                    found.push_back(pos);
+                // The lines in use: those before the first with an empty description.
+                for (int slot = 0; slot < kInvoiceLineSlots; ++slot) {
+                    const std::string_view description = source[pos].LineDescriptionView(slot);
+                    if (description.empty()) break;
+                    if (Between(description, low, high)) {
+                        found.push_back(pos);
+                        break;
+                    }
+                }
             }
             break;
         }
@@ -268,16 +304,8 @@ std::vector<std::size_t> SummaryState::Matches(FilterKind kind) const {
 
 void SummaryState::Filtra(FilterKind kind, bool addToList) {
     if (!CanFilter(kind)) return;
-    int nextRow;
-    if (addToList) {
-        nextRow = m_grid.RowCount();
-        m_grid.SetRowCount(nextRow + 1);
-    } else {
-        ClearList();
-        m_grid.SetRowCount(2);
-        nextRow = 1;
-    }
-    for (std::size_t pos : Matches(kind)) AppendEntry(pos, nextRow);
+    if (!addToList) ClearList();
+    for (std::size_t pos : Matches(kind)) AppendEntry(pos);
     UpdateSummaryStatus();
 }
 
@@ -286,8 +314,7 @@ void SummaryState::Reset() {
     m_fileInvoices = 0;
     m_loaded.clear();
     m_sourceIsFile = false;
-    ClearList();
-    m_grid.SetRowCount(1);  // no entry rows are left to show or print
+    ClearList();  // no entry rows are left to show or print
     FillFilterLists(*m_store);
     ResetSummaryStatus();
     FilterChoices& numbers = Filter(FilterKind::Number);
@@ -311,9 +338,7 @@ void SummaryState::LoadSummary(std::string path, std::vector<InvoiceRecord> reco
     m_loaded = std::move(records);
     m_sourceIsFile = true;
     ClearList();
-    m_grid.SetRowCount(2);
-    int nextRow = 1;
-    for (std::size_t pos = 0; pos < m_loaded.size(); ++pos) AppendEntry(pos, nextRow);
+    for (std::size_t pos = 0; pos < m_loaded.size(); ++pos) AppendEntry(pos);
     FillFilterLists(m_loaded);
     UpdateSummaryStatus();
 }

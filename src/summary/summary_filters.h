@@ -1,13 +1,13 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
-#include "common/text_grid.h"
 #include "desk/invoice_record.h"
 
 // The summary of registered invoices: the filter lists, the selection (SummaryList) with its
@@ -81,6 +81,33 @@ SummaryColumnWidths SummaryGridColumnWidths(int clientWidth);
 // The part of a path after its last separator.
 std::string FileNamePart(const std::string& path);
 
+// The text of one sgCon column for an entry's record.
+std::string SummaryCellText(const InvoiceRecord& record, int col);
+
+// What sgCon shows: the header row of column titles, then one row per entry of the
+// selection, its texts made from the entry's record when they are read, so that a selection
+// of any size costs nothing to show; cells the user edited show the edited text until their
+// row is filled again. A copy keeps the rows as they stand (the records stay where they are).
+class SummaryGrid {
+  public:
+    SummaryGrid() = default;
+
+    int ColCount() const { return kSummaryColumns; }
+    int RowCount() const { return static_cast<int>(m_entries.size()) + 1; }
+    // Empty out of range.
+    std::string Cell(int col, int row) const;
+    std::vector<std::string> Row(int row) const;
+    // An edit on screen; writes out of range are ignored.
+    void SetCell(int col, int row, std::string text);
+
+  private:
+    friend class SummaryState;
+
+    const std::vector<InvoiceRecord>* m_source = nullptr;
+    std::vector<std::size_t> m_entries;  // SummaryList: positions in the source
+    std::map<std::pair<int, int>, std::string> m_edits;  // by (row, column)
+};
+
 class SummaryState {
   public:
     // store: the invoice store's records; it must outlive this object.
@@ -91,8 +118,8 @@ class SummaryState {
     bool SourceIsFile() const { return m_sourceIsFile; }
 
     const std::vector<InvoiceRecord>& LoadedSummary() const { return m_loaded; }
-    const std::vector<std::size_t>& SummaryList() const { return m_entries; }
-    const InvoiceRecord& Entry(std::size_t i) const { return Source()[m_entries[i]]; }
+    const std::vector<std::size_t>& SummaryList() const { return m_grid.m_entries; }
+    const InvoiceRecord& Entry(std::size_t i) const { return Source()[m_grid.m_entries[i]]; }
     const std::string& SummaryFileName() const { return m_fileName; }
     // How many invoices the file SummaryFileName names holds: the opened file's, or the
     // selection that was saved into it.
@@ -101,7 +128,7 @@ class SummaryState {
     // source stays what it was.
     void SetSummaryFileName(std::string path) {
         m_fileName = std::move(path);
-        m_fileInvoices = m_entries.size();
+        m_fileInvoices = m_grid.m_entries.size();
     }
 
     // The store's filter lists are made on first use, so a large store costs nothing until
@@ -119,15 +146,14 @@ class SummaryState {
     const FilterChoices& FilterObject(FilterKind kind) const {
         return m_filters[static_cast<int>(kind)];
     }
-    TextGrid& Grid() { return m_grid; }
-    const TextGrid& Grid() const { return m_grid; }
+    SummaryGrid& Grid() { return m_grid; }
+    const SummaryGrid& Grid() const { return m_grid; }
     const std::array<std::string, kSummaryStatusSections>& Status() const { return m_status; }
 
     void FillFilterLists(const std::vector<InvoiceRecord>& source);
     // record: one just appended to the source. While the lists are still to be made it is
     // left to them.
     void AddInvoiceToFilters(const InvoiceRecord& record);
-    void FillSummaryRow(int row, const InvoiceRecord& record);
     void UpdateSummaryStatus();
     void ResetSummaryStatus();
 
@@ -143,7 +169,7 @@ class SummaryState {
     // lower case).
     void LoadSummary(std::string path, std::vector<InvoiceRecord> records);
 
-    bool SaveEnabled() const { return !m_entries.empty(); }
+    bool SaveEnabled() const { return !m_grid.m_entries.empty(); }
 
   private:
     // Texts folded to upper case (UpperCase1252) and hashed without building a string per
@@ -161,13 +187,12 @@ class SummaryState {
     void AddToFilterLists(const InvoiceRecord& record) const;
     void OfferOnce(FilterKind kind, std::string_view text) const;
     void ClearList();
-    void AppendEntry(std::size_t sourcePos, int& nextRow);
+    void AppendEntry(std::size_t sourcePos);
     std::vector<std::size_t> Matches(FilterKind kind) const;
 
     const std::vector<InvoiceRecord>* m_store;
     std::vector<InvoiceRecord> m_loaded;
     bool m_sourceIsFile = false;
-    std::vector<std::size_t> m_entries;
     std::vector<bool> m_listed;  // by source position
     std::string m_fileName;
     std::size_t m_fileInvoices = 0;
@@ -180,6 +205,6 @@ class SummaryState {
     mutable std::array<OfferedTexts, kFilterKindCount> m_offered;
     mutable std::vector<bool> m_offeredDays;  // by day number: most invoices repeat a date
 
-    TextGrid m_grid;
+    SummaryGrid m_grid;  // holds SummaryList
     std::array<std::string, kSummaryStatusSections> m_status;
 };
