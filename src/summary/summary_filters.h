@@ -3,9 +3,9 @@
 #include <array>
 #include <map>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "desk/invoice_record.h"
@@ -48,6 +48,7 @@ class FilterChoices {
     std::string ToText() const { return Item(m_to); }
 
     void Clear();
+    void Reserve(std::size_t count) { m_items.reserve(count); }
     // Sorted lists keep the alphabetical order of the list boxes (CompareAlphabetically);
     // others append.
     void Add(const std::string& text);
@@ -106,6 +107,26 @@ class SummaryGrid {
     const std::vector<InvoiceRecord>* m_source = nullptr;
     std::vector<std::size_t> m_entries;  // SummaryList: positions in the source
     std::map<std::pair<int, int>, std::string> m_edits;  // by (row, column)
+};
+
+// Texts folded to upper case (UpperCase1252), each kept once. A text is folded and hashed in
+// one pass without building a string, and mostly found with one probe: the filter lists ask
+// for every line of every invoice.
+class FoldedTextSet {
+  public:
+    // Adds the folded form of text (its first 256 bytes); false when it was there already.
+    bool Insert(std::string_view text);
+    void Clear();
+
+  private:
+    struct Slot {
+        std::uint64_t Hash = 0;
+        std::uint32_t Text = 0;  // index in m_texts plus one; 0 = free
+    };
+    void Grow();
+
+    std::vector<Slot> m_slots;  // open addressing: a power of two, at most half used
+    std::vector<std::string> m_texts;
 };
 
 class SummaryState {
@@ -172,18 +193,9 @@ class SummaryState {
     bool SaveEnabled() const { return !m_grid.m_entries.empty(); }
 
   private:
-    // Texts folded to upper case (UpperCase1252) and hashed without building a string per
-    // lookup.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
-    using OfferedTexts = std::unordered_set<std::string, TextHash, std::equal_to<>>;
-
     void EnsureFilterLists() const;
     void MakeFilterLists(const std::vector<InvoiceRecord>& source) const;
+    bool MakeFilterListsInParts(const std::vector<InvoiceRecord>& source) const;
     void AddToFilterLists(const InvoiceRecord& record) const;
     void OfferOnce(FilterKind kind, std::string_view text) const;
     void ClearList();
@@ -202,7 +214,7 @@ class SummaryState {
     mutable std::array<FilterChoices, kFilterKindCount> m_filters{
         FilterChoices(false), FilterChoices(false), FilterChoices(true), FilterChoices(true)};
     // Texts already offered, in upper case, for the kinds that offer a text once.
-    mutable std::array<OfferedTexts, kFilterKindCount> m_offered;
+    mutable std::array<FoldedTextSet, kFilterKindCount> m_offered;
     mutable std::vector<bool> m_offeredDays;  // by day number: most invoices repeat a date
 
     SummaryGrid m_grid;  // holds SummaryList
