@@ -102,7 +102,8 @@ bool FoldedTextSet::Insert(std::string_view text) {
     };
     std::uint64_t hash = n, word = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(fold[static_cast<unsigned char>(text[i])]);
+        const unsigned char c =
+            static_cast<unsigned char>(fold[static_cast<unsigned char>(text[i])]);
         folded[i] = static_cast<char>(c);
         word |= std::uint64_t{c} << (8 * (i & 7));
         if ((i & 7) == 7) {
@@ -180,15 +181,24 @@ std::string FileNamePart(const std::string& path) {
 
 std::string SummaryCellText(const InvoiceRecord& record, int col) {
     switch (col) {
-        case 0: return std::to_string(record.Sequence());
-        case 1: return record.Number();
-        case 2: return DayNumberToText(record.DayNumber());
-        case 3: return record.Client();
-        case 4: return ArticlesCellText(record);
-        case 5: return FormatMoney(record.InvoiceTotal());
-        case 6: return FormatMoney(record.DownPayment());
-        case 7: return FormatMoney(record.NetToPay());
-        default: return {};
+        case 0:
+            return std::to_string(record.Sequence());
+        case 1:
+            return record.Number();
+        case 2:
+            return DayNumberToText(record.DayNumber());
+        case 3:
+            return record.Client();
+        case 4:
+            return ArticlesCellText(record);
+        case 5:
+            return FormatMoney(record.InvoiceTotal());
+        case 6:
+            return FormatMoney(record.DownPayment());
+        case 7:
+            return FormatMoney(record.NetToPay());
+        default:
+            return {};
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <array>
-#include <map>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,7 +105,7 @@ class SummaryGrid {
     friend class SummaryState;
 
     const std::vector<InvoiceRecord>* m_source = nullptr;
-    std::vector<std::size_t> m_entries;  // SummaryList: positions in the source
+    std::vector<std::size_t> m_entries;                  // SummaryList: positions in the source
     std::map<std::pair<int, int>, std::string> m_edits;  // by (row, column)
 };
 

@@ -156,8 +156,8 @@ TEST(SummaryFilterLists, ALargeStoreIsListedAsOnePassInOrder) {
     EXPECT_EQ(made.clients, (Texts{"Bianchi", "Rossi", "Verdi"}));
     EXPECT_EQ(made.articles, (Texts{"CARTA", "Penne", "Vite"}));
 
-    store.push_back(WithDay(MakeRecord(kCount + 1, "N+", "", "VERDI", {{"1", "penne"}}, 1),
-                            firstDay + 599));
+    store.push_back(
+        WithDay(MakeRecord(kCount + 1, "N+", "", "VERDI", {{"1", "penne"}}, 1), firstDay + 599));
     s.AddInvoiceToFilters(store.back());
     const Lists after = ListsOf(s);
     EXPECT_EQ(after.dates, made.dates);

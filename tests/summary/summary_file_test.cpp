@@ -82,8 +82,8 @@ TEST_F(SummaryFileTest, ReadsWholeRecordsOnly) {
 TEST_F(SummaryFileTest, ALongFileReadsEveryRecordInOrder) {
     std::vector<InvoiceRecord> written;
     for (int i = 1; i <= 1000; ++i)
-        written.push_back(MakeRecord(i, "F" + std::to_string(i), "02-01-2024", "Cliente",
-                                     {{"1", "Carta"}}, i));
+        written.push_back(
+            MakeRecord(i, "F" + std::to_string(i), "02-01-2024", "Cliente", {{"1", "Carta"}}, i));
     std::string bytes(BytesOfRecords(written));
     bytes += std::string(100, 'x');  // a trailing piece that is no record
     m_dir.Write("lungo.fci", bytes);

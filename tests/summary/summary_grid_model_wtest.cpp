@@ -30,8 +30,8 @@ class SummaryGridModelTest : public ::testing::Test {
                                            {{"2", "Carta da lettere A4"}, {"1.5", "Penne"}},
                                            1234567.891, 100, 1234467.891));
         m_state.Invoices.Append(MakeRecord(8, "2024/8", "06-06-2024", "Rossi", {}, 50.5));
-        m_state.Invoices.Append(MakeRecord(9, "2024/9", "07-06-2024", "Bianchi",
-                                           {{"3", "Righello"}}, 0.125, 0, 0.125));
+        m_state.Invoices.Append(
+            MakeRecord(9, "2024/9", "07-06-2024", "Bianchi", {{"3", "Righello"}}, 0.125, 0, 0.125));
         m_con = std::make_unique<TfrmCon>(m_state);
         m_con->show();
         m_grid = m_con->findChild<QTableView*>("sgCon");
