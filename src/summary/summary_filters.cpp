@@ -423,7 +423,7 @@ void SummaryState::AppendEntry(std::size_t sourcePos) {
     if (m_listed.size() <= sourcePos) m_listed.resize(Source().size(), false);
     if (m_listed[sourcePos]) return;
     m_listed[sourcePos] = true;
-    m_grid.m_entries.push_back(sourcePos);
+    m_grid.FillSummaryRow(sourcePos);
 }
 
 std::vector<std::size_t> SummaryState::Matches(FilterKind kind) const {

@@ -104,6 +104,9 @@ class SummaryGrid {
   private:
     friend class SummaryState;
 
+    // The grid grows by one row, which shows the source record at sourcePos.
+    void FillSummaryRow(std::size_t sourcePos) { m_entries.push_back(sourcePos); }
+
     const std::vector<InvoiceRecord>* m_source = nullptr;
     std::vector<std::size_t> m_entries;                  // SummaryList: positions in the source
     std::map<std::pair<int, int>, std::string> m_edits;  // by (row, column)
@@ -133,6 +136,9 @@ class SummaryState {
   public:
     // store: the invoice store's records; it must outlive this object.
     explicit SummaryState(const std::vector<InvoiceRecord>* store);
+    // The grid refers to the source this object owns or names.
+    SummaryState(const SummaryState&) = delete;
+    SummaryState& operator=(const SummaryState&) = delete;
 
     const std::vector<InvoiceRecord>& Store() const { return *m_store; }
     const std::vector<InvoiceRecord>& Source() const;
