@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -23,7 +24,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "common/qt_grid_model.h"
 #include "common/qt_hourglass.h"
 #include "common/qt_text.h"
 #include "common/qt_text_input.h"
@@ -33,6 +33,7 @@
 #include "print/qt_printer_device.h"
 #include "settings/qt_font_setting.h"
 #include "summary/qt_filter_choices_model.h"
+#include "summary/qt_summary_grid_model.h"
 #include "summary/summary_file.h"
 #include "summary/summary_report.h"
 
@@ -67,12 +68,11 @@ const ListCaptions kLists[kFilterKindCount] = {
 // the whole cell.
 class SummaryCellDelegate : public QStyledItemDelegate {
   public:
-    SummaryCellDelegate(const TextGridModel* model, QObject* parent)
-        : QStyledItemDelegate(parent), m_model(model) {}
+    using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        if (!m_model->IsFixed(index.column(), index.row())) {
+        if (!SummaryGridModel::IsFixed(index.column(), index.row())) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
@@ -92,9 +92,6 @@ class SummaryCellDelegate : public QStyledItemDelegate {
         GuardTextInput(qobject_cast<QLineEdit*>(editor));
         return editor;
     }
-
-  private:
-    const TextGridModel* m_model;
 };
 
 }  // namespace
@@ -154,6 +151,10 @@ void TfrmCon::CreateControls() {
             // A list of its own height, not one as tall as the screen for 100 000 invoices.
             combo->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
             combo->setMaxVisibleItems(8);
+            // Every item is one line of the same font: the popup lays out a list of any length
+            // without measuring each item's text.
+            if (auto* view = qobject_cast<QListView*>(combo->view()))
+                view->setUniformItemSizes(true);
             combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             combo->setMinimumContentsLength(16);
             auto* label = new QLabel(side == 0 ? kLists[k].from : kLists[k].to, panel);
@@ -168,22 +169,20 @@ void TfrmCon::CreateControls() {
     }
     left->addWidget(pnlCbs);
 
-    m_gridModel = std::make_unique<TextGridModel>(&m_summary.Grid(), 1, 1);
+    m_gridModel = std::make_unique<SummaryGridModel>(&m_summary.Grid());
     m_gridModel->SetFixedColor(palette().color(QPalette::Button));
-    m_gridModel->SetCellAlignment([this](int col, int row) -> Qt::Alignment {
-        if (m_gridModel->IsFixed(col, row)) return Qt::AlignHCenter | Qt::AlignTop;
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    });
     sgCon = new QTableView(this);
     sgCon->setObjectName("sgCon");
     sgCon->setModel(m_gridModel.get());
-    sgCon->setItemDelegate(new SummaryCellDelegate(m_gridModel.get(), sgCon));
+    sgCon->setItemDelegate(new SummaryCellDelegate(sgCon));
     // A string grid draws each text on one line, clipped at the cell edge.
     sgCon->setWordWrap(false);
     sgCon->setTextElideMode(Qt::ElideNone);
     sgCon->horizontalHeader()->hide();
     sgCon->verticalHeader()->hide();
     sgCon->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    // One height for every row: the view never measures a row's texts.
+    sgCon->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     sgCon->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     sgCon->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -486,7 +485,7 @@ void TfrmCon::PrintSummary() {
     if (device.Printing()) return;
 
     // The report prints the grid as it stands now, whatever the window does meanwhile.
-    const TextGrid grid = m_summary.Grid();
+    const SummaryGrid grid = m_summary.Grid();
     SummaryPrintInput input;
     input.Grid = &grid;
     input.GridFont = DeviceFontFromQFont(sgCon->font(), sgCon->palette().color(QPalette::Text));

@@ -1,5 +1,12 @@
 #include "summary/summary_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "common/ansi_text.h"
@@ -7,6 +14,8 @@
 #include "summary/summary_filters.h"
 
 namespace {
+
+constexpr std::size_t kRecordsPerBlock = 256;
 
 // The extension, without its dot; empty when the file name has none.
 std::string ExtensionOf(const std::string& path) {
@@ -30,13 +39,41 @@ std::string WithSummaryExtension(const std::string& path) {
 SummaryReadOutcome ReadSummaryFile(const std::string& path, std::vector<InvoiceRecord>& records) {
     records.clear();
     if (!FileExists(path)) return SummaryReadOutcome::Missing;
-    // A file too big for memory is a read error like any other, not the end of the program.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return SummaryReadOutcome::Failed;
+    // Closed however the reading ends, a file too big for memory included.
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } const closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) return SummaryReadOutcome::Failed;
+    // The records are read a block at a time straight into the list, with no copy of the
+    // whole file beside them. A file too big for memory is a read error like any other, not
+    // the end of the program.
     try {
-        std::string bytes;
-        if (!ReadWholeFile(path, bytes)) return SummaryReadOutcome::Failed;
-        records = RecordsFromBytes(bytes);
+        if (info.st_size > 0)
+            records.reserve(static_cast<std::size_t>(info.st_size) / kInvoiceRecordSize);
+        std::vector<std::uint8_t> block(kRecordsPerBlock * kInvoiceRecordSize);
+        std::size_t filled = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, block.data() + filled, block.size() - filled);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                records.clear();
+                return SummaryReadOutcome::Failed;
+            }
+            if (n == 0) break;  // a trailing piece shorter than a record is not one
+            filled += static_cast<std::size_t>(n);
+            const std::size_t whole = filled / kInvoiceRecordSize;
+            for (std::size_t i = 0; i < whole; ++i)
+                records.push_back(InvoiceRecord::FromBytes(block.data() + i * kInvoiceRecordSize));
+            filled -= whole * kInvoiceRecordSize;
+            std::memmove(block.data(), block.data() + whole * kInvoiceRecordSize, filled);
+        }
     } catch (const std::bad_alloc&) {
         records.clear();
+        records.shrink_to_fit();
         return SummaryReadOutcome::Failed;
     }
     return SummaryReadOutcome::Read;

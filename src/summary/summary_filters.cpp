@@ -1,6 +1,10 @@
 #include "summary/summary_filters.h"
 
 #include <algorithm>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "common/ansi_text.h"
 #include "common/dates.h"
@@ -14,6 +18,11 @@ constexpr std::size_t kShortStringMax = 255;
 constexpr std::size_t kClientCompared = 30;
 // Day numbers up to the year 9999; others (damaged records) are looked up by their text.
 constexpr std::int32_t kMaxTrackedDay = 3652060;
+// Scans over many records read each record's fields this many records ahead of their use.
+constexpr std::size_t kPrefetchAhead = 8;
+// Sources at least this large have their filter lists made by a few threads.
+constexpr std::size_t kPartsFrom = 50000;
+constexpr unsigned kMaxParts = 3;
 
 const char* const kColumnTitles[kSummaryColumns] = {"Numero",   "Fattura", "Data",    "Cliente",
                                                     "Articolo", "Totale",  "Acconto", "Netto"};
@@ -22,8 +31,18 @@ bool ComesBeforeAlphabetically(const std::string& a, const std::string& b) {
     return CompareAlphabetically(a, b) < 0;
 }
 
-bool Between(const std::string& text, const std::string& low, const std::string& high) {
-    return text >= low && text <= high;  // std::string compares bytes as unsigned
+bool Between(std::string_view text, std::string_view low, std::string_view high) {
+    return text >= low && text <= high;  // char_traits<char> compares bytes as unsigned
+}
+
+// UpperCase1252 as a table, for loops that fold every byte of the store.
+const std::array<char, 256>& FoldTable() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int b = 0; b < 256; ++b) t[b] = UpperCase1252(static_cast<char>(b));
+        return t;
+    }();
+    return table;
 }
 
 std::string EntriesText(std::size_t count) {
@@ -70,6 +89,58 @@ void FilterChoices::EndBulk() {
     m_bulk = false;
 }
 
+// ---- FoldedTextSet ----
+
+bool FoldedTextSet::Insert(std::string_view text) {
+    const std::array<char, 256>& fold = FoldTable();
+    char folded[256];
+    const std::size_t n = std::min(text.size(), sizeof folded);
+    // Hashed eight bytes at a time, gathered as they are folded.
+    const auto mix = [](std::uint64_t h, std::uint64_t word) {
+        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    };
+    std::uint64_t hash = n, word = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char c =
+            static_cast<unsigned char>(fold[static_cast<unsigned char>(text[i])]);
+        folded[i] = static_cast<char>(c);
+        word |= std::uint64_t{c} << (8 * (i & 7));
+        if ((i & 7) == 7) {
+            hash = mix(hash, word);
+            word = 0;
+        }
+    }
+    if (n & 7) hash = mix(hash, word);
+    const std::string_view key(folded, n);
+    if (m_slots.empty()) m_slots.resize(64);
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = static_cast<std::size_t>(hash ^ (hash >> 32)) & mask;
+    for (; m_slots[at].Text != 0; at = (at + 1) & mask)
+        if (m_slots[at].Hash == hash && m_texts[m_slots[at].Text - 1] == key) return false;
+    m_texts.emplace_back(key);
+    m_slots[at] = {hash, static_cast<std::uint32_t>(m_texts.size())};
+    if (m_texts.size() * 2 > m_slots.size()) Grow();
+    return true;
+}
+
+void FoldedTextSet::Grow() {
+    std::vector<Slot> slots(m_slots.size() * 2);
+    const std::size_t mask = slots.size() - 1;
+    for (const Slot& slot : m_slots) {
+        if (slot.Text == 0) continue;
+        std::size_t at = static_cast<std::size_t>(slot.Hash ^ (slot.Hash >> 32)) & mask;
+        while (slots[at].Text != 0) at = (at + 1) & mask;
+        slots[at] = slot;
+    }
+    m_slots = std::move(slots);
+}
+
+void FoldedTextSet::Clear() {
+    m_slots.clear();
+    m_texts.clear();
+}
+
 // ---- row texts ----
 
 std::vector<InvoiceLine> LinesInUse(const InvoiceRecord& record) {
@@ -108,11 +179,57 @@ std::string FileNamePart(const std::string& path) {
     return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
+std::string SummaryCellText(const InvoiceRecord& record, int col) {
+    switch (col) {
+        case 0:
+            return std::to_string(record.Sequence());
+        case 1:
+            return record.Number();
+        case 2:
+            return DayNumberToText(record.DayNumber());
+        case 3:
+            return record.Client();
+        case 4:
+            return ArticlesCellText(record);
+        case 5:
+            return FormatMoney(record.InvoiceTotal());
+        case 6:
+            return FormatMoney(record.DownPayment());
+        case 7:
+            return FormatMoney(record.NetToPay());
+        default:
+            return {};
+    }
+}
+
+// ---- SummaryGrid ----
+
+std::string SummaryGrid::Cell(int col, int row) const {
+    if (col < 0 || col >= kSummaryColumns || row < 0 || row >= RowCount()) return {};
+    if (!m_edits.empty()) {
+        const auto edit = m_edits.find({row, col});
+        if (edit != m_edits.end()) return edit->second;
+    }
+    if (row == 0) return kColumnTitles[col];
+    return SummaryCellText((*m_source)[m_entries[static_cast<std::size_t>(row - 1)]], col);
+}
+
+std::vector<std::string> SummaryGrid::Row(int row) const {
+    std::vector<std::string> texts;
+    texts.reserve(kSummaryColumns);
+    for (int col = 0; col < kSummaryColumns; ++col) texts.push_back(Cell(col, row));
+    return texts;
+}
+
+void SummaryGrid::SetCell(int col, int row, std::string text) {
+    if (col < 0 || col >= kSummaryColumns || row < 0 || row >= RowCount()) return;
+    m_edits[{row, col}] = std::move(text);
+}
+
 // ---- SummaryState ----
 
-SummaryState::SummaryState(const std::vector<InvoiceRecord>* store)
-    : m_store(store), m_grid(kSummaryColumns, 1) {
-    for (int col = 0; col < kSummaryColumns; ++col) m_grid.SetCell(col, 0, kColumnTitles[col]);
+SummaryState::SummaryState(const std::vector<InvoiceRecord>* store) : m_store(store) {
+    m_grid.m_source = m_store;
     m_filtersPending = !m_store->empty();
     ResetSummaryStatus();
 }
@@ -120,6 +237,51 @@ SummaryState::SummaryState(const std::vector<InvoiceRecord>* store)
 const std::vector<InvoiceRecord>& SummaryState::Source() const {
     return m_sourceIsFile ? m_loaded : *m_store;
 }
+
+// ---- filter lists ----
+
+namespace {
+
+// Calls offer(kind, text) for each text of the record that offered (texts by kind) and
+// offeredDays (dates by day number) do not hold yet, and adds it to them: the date, the
+// client and the descriptions of the lines in use.
+template <typename Offer>
+void OfferRecordTexts(const InvoiceRecord& record,
+                      std::array<FoldedTextSet, kFilterKindCount>& offered,
+                      std::vector<bool>& offeredDays, Offer&& offer) {
+    const auto once = [&](FilterKind kind, std::string_view text) {
+        if (offered[static_cast<int>(kind)].Insert(text)) offer(kind, text);
+    };
+    // Dates are offered by their text; the day number spares formatting a date seen before.
+    const std::int32_t day = record.DayNumber();
+    const bool dayIndexable = day >= 0 && day < kMaxTrackedDay;
+    const auto slot = static_cast<std::size_t>(day);
+    if (!dayIndexable || slot >= offeredDays.size() || !offeredDays[slot]) {
+        if (dayIndexable) {
+            if (slot >= offeredDays.size()) offeredDays.resize(slot + 1, false);
+            offeredDays[slot] = true;
+        }
+        once(FilterKind::Date, DayNumberToText(day));
+    }
+    const std::string_view client = record.ClientView();
+    if (!client.empty()) once(FilterKind::Client, client);
+    // The lines in use: those before the first with an empty description.
+    for (int slotIndex = 0; slotIndex < kInvoiceLineSlots; ++slotIndex) {
+        const std::string_view description = record.LineDescriptionView(slotIndex);
+        if (description.empty()) break;
+        once(FilterKind::Article, description);
+    }
+}
+
+// A scan of the whole source reads every part of each record: ask for a record's bytes
+// before they are due.
+void PrefetchRecord(const std::vector<InvoiceRecord>& source, std::size_t pos) {
+    if (pos >= source.size()) return;
+    const std::uint8_t* bytes = source[pos].RawBytes().data();
+    for (std::size_t at = 0; at < kInvoiceRecordSize; at += 64) __builtin_prefetch(bytes + at);
+}
+
+}  // namespace
 
 void SummaryState::EnsureFilterLists() const {
     if (m_filtersPending) MakeFilterLists(Source());
@@ -133,12 +295,78 @@ void SummaryState::MakeFilterLists(const std::vector<InvoiceRecord>& source) con
     m_filtersPending = false;
     for (int k = 0; k < kFilterKindCount; ++k) {
         m_filters[k].Clear();
-        m_offered[k].clear();
+        m_offered[k].Clear();
         m_filters[k].BeginBulk();
     }
     m_offeredDays.clear();
-    for (const InvoiceRecord& record : source) AddToFilterLists(record);
+    m_filters[static_cast<int>(FilterKind::Number)].Reserve(source.size());
+    if (!MakeFilterListsInParts(source))
+        for (std::size_t pos = 0; pos < source.size(); ++pos) {
+            PrefetchRecord(source, pos + kPrefetchAhead);
+            AddToFilterLists(source[pos]);
+        }
     for (FilterChoices& f : m_filters) f.EndBulk();
+}
+
+// A large source is read by a few threads, each over its own run of records, gathering the
+// texts met first in that run; the runs' texts are then offered in run order, so each list
+// holds what one pass in source order would have put there. The invoice numbers, all kept,
+// are listed here meanwhile. False, with nothing done, when the source is small or no thread
+// can be had.
+bool SummaryState::MakeFilterListsInParts(const std::vector<InvoiceRecord>& source) const {
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (source.size() < kPartsFrom || cores < 2) return false;
+    struct Part {
+        std::size_t Begin = 0, End = 0;
+        std::array<FoldedTextSet, kFilterKindCount> Offered;
+        std::vector<bool> Days;
+        std::vector<std::pair<FilterKind, std::string>> Firsts;
+        std::exception_ptr Error;
+    };
+    std::vector<Part> parts(std::min(cores - 1, kMaxParts));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        parts[i].Begin = source.size() * i / parts.size();
+        parts[i].End = source.size() * (i + 1) / parts.size();
+    }
+    std::vector<std::thread> threads;
+    try {
+        for (Part& part : parts)
+            threads.emplace_back([&source, &part] {
+                try {
+                    for (std::size_t pos = part.Begin; pos < part.End; ++pos) {
+                        PrefetchRecord(source, pos + kPrefetchAhead);
+                        OfferRecordTexts(source[pos], part.Offered, part.Days,
+                                         [&part](FilterKind kind, std::string_view text) {
+                                             part.Firsts.emplace_back(kind, text);
+                                         });
+                    }
+                } catch (...) {
+                    part.Error = std::current_exception();
+                }
+            });
+    } catch (const std::system_error&) {
+        for (std::thread& t : threads) t.join();
+        return false;
+    }
+    FilterChoices& numbers = m_filters[static_cast<int>(FilterKind::Number)];
+    std::exception_ptr error;
+    try {
+        for (const InvoiceRecord& record : source) numbers.Add(record.Number());
+    } catch (...) {
+        error = std::current_exception();
+    }
+    for (std::thread& t : threads) t.join();
+    if (error) std::rethrow_exception(error);
+    for (const Part& part : parts)
+        if (part.Error) std::rethrow_exception(part.Error);
+
+    for (const Part& part : parts) {
+        for (const auto& [kind, text] : part.Firsts) OfferOnce(kind, text);
+        if (m_offeredDays.size() < part.Days.size()) m_offeredDays.resize(part.Days.size(), false);
+        for (std::size_t day = 0; day < part.Days.size(); ++day)
+            if (part.Days[day]) m_offeredDays[day] = true;
+    }
+    return true;
 }
 
 void SummaryState::AddInvoiceToFilters(const InvoiceRecord& record) {
@@ -147,77 +375,55 @@ void SummaryState::AddInvoiceToFilters(const InvoiceRecord& record) {
 }
 
 void SummaryState::OfferOnce(FilterKind kind, std::string_view text) const {
-    // Folded in a buffer on the stack: a text is copied only the first time it is met.
-    char folded[256];
-    const std::size_t n = std::min(text.size(), sizeof folded);
-    for (std::size_t i = 0; i < n; ++i) folded[i] = UpperCase1252(text[i]);
-    const std::string_view key(folded, n);
-    OfferedTexts& offered = m_offered[static_cast<int>(kind)];
-    if (offered.find(key) != offered.end()) return;
-    offered.emplace(key);
-    m_filters[static_cast<int>(kind)].Add(std::string(text));
+    if (m_offered[static_cast<int>(kind)].Insert(text))
+        m_filters[static_cast<int>(kind)].Add(std::string(text));
 }
 
 void SummaryState::AddToFilterLists(const InvoiceRecord& record) const {
     m_filters[static_cast<int>(FilterKind::Number)].Add(record.Number());
-    // Dates are offered by their text; the day number spares formatting a date seen before.
-    const std::int32_t day = record.DayNumber();
-    const bool dayIndexable = day >= 0 && day < kMaxTrackedDay;
-    const auto slot = static_cast<std::size_t>(day);
-    if (!dayIndexable || slot >= m_offeredDays.size() || !m_offeredDays[slot]) {
-        if (dayIndexable) {
-            if (slot >= m_offeredDays.size()) m_offeredDays.resize(slot + 1, false);
-            m_offeredDays[slot] = true;
-        }
-        OfferOnce(FilterKind::Date, DayNumberToText(day));
-    }
-    const std::string_view client = record.ClientView();
-    if (!client.empty()) OfferOnce(FilterKind::Client, client);
-    // The lines in use: those before the first with an empty description.
-    for (int slotIndex = 0; slotIndex < kInvoiceLineSlots; ++slotIndex) {
-        const std::string_view description = record.LineDescriptionView(slotIndex);
-        if (description.empty()) break;
-        OfferOnce(FilterKind::Article, description);
-    }
-}
-
-void SummaryState::FillSummaryRow(int row, const InvoiceRecord& record) {
-    if (row == m_grid.RowCount()) m_grid.SetRowCount(row + 1);
-    m_grid.SetRow(row, {std::to_string(record.Sequence()), record.Number(),
-                        DayNumberToText(record.DayNumber()), record.Client(),
-                        ArticlesCellText(record), FormatMoney(record.InvoiceTotal()),
-                        FormatMoney(record.DownPayment()), FormatMoney(record.NetToPay())});
+    OfferRecordTexts(record, m_offered, m_offeredDays,
+                     [this](FilterKind kind, std::string_view text) {
+                         m_filters[static_cast<int>(kind)].Add(std::string(text));
+                     });
 }
 
 void SummaryState::UpdateSummaryStatus() {
     double total = 0, down = 0, net = 0;
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const InvoiceRecord& r = Entry(i);
+    const std::vector<std::size_t>& entries = m_grid.m_entries;
+    const std::vector<InvoiceRecord>& source = Source();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        // The amounts sit at the end of records far apart: ask for them before they are due.
+        if (i + kPrefetchAhead < entries.size())
+            __builtin_prefetch(source[entries[i + kPrefetchAhead]].RawBytes().data() +
+                               invoice_layout::kInvoiceTotal);
+        const InvoiceRecord& r = source[entries[i]];
         total = RoundToReal48(total + r.InvoiceTotal());
         down = RoundToReal48(down + r.DownPayment());
         net = RoundToReal48(net + r.NetToPay());
     }
     m_status = {m_fileName.empty() ? std::string(kStoreSectionText) : FileNamePart(m_fileName),
-                EntriesText(m_entries.size()), "Totali " + FormatMoney(total),
+                EntriesText(entries.size()), "Totali " + FormatMoney(total),
                 "Acconti " + FormatMoney(down), "Netti " + FormatMoney(net)};
-    m_grid.SetRowCount(static_cast<int>(m_entries.size()) + 1);
 }
 
 void SummaryState::ResetSummaryStatus() {
     m_status = {kStoreSectionText, "0 fatture", "Totali 0", "Acconti 0", "Netti 0"};
 }
 
+// The entry rows go, and with them their edits: rows filled again show their new entries.
 void SummaryState::ClearList() {
-    m_entries.clear();
+    m_grid.m_source = &Source();
+    m_grid.m_entries.clear();
+    m_grid.m_edits.erase(m_grid.m_edits.lower_bound({1, 0}), m_grid.m_edits.end());
     m_listed.assign(Source().size(), false);
 }
 
-void SummaryState::AppendEntry(std::size_t sourcePos, int& nextRow) {
+// The entry becomes the next grid row, which shows its record's texts.
+void SummaryState::AppendEntry(std::size_t sourcePos) {
     if (m_listed.size() <= sourcePos) m_listed.resize(Source().size(), false);
     if (m_listed[sourcePos]) return;
     m_listed[sourcePos] = true;
-    m_entries.push_back(sourcePos);
-    FillSummaryRow(nextRow++, Source()[sourcePos]);
+    m_grid.FillSummaryRow(sourcePos);
 }
 
 std::vector<std::size_t> SummaryState::Matches(FilterKind kind) const {
@@ -246,19 +452,27 @@ std::vector<std::size_t> SummaryState::Matches(FilterKind kind) const {
         case FilterKind::Client: {
             const std::string low = CutTo(f.FromText(), kClientCompared);
             const std::string high = range ? CutTo(f.ToText(), kClientCompared) : low;
-            for (std::size_t pos = 0; pos < source.size(); ++pos)
-                if (Between(source[pos].Client(), low, high)) found.push_back(pos);
+            for (std::size_t pos = 0; pos < source.size(); ++pos) {
+                if (pos + kPrefetchAhead < source.size())
+                    __builtin_prefetch(source[pos + kPrefetchAhead].RawBytes().data() +
+                                       invoice_layout::kClient);
+                if (Between(source[pos].ClientView(), low, high)) found.push_back(pos);
+            }
             break;
         }
         case FilterKind::Article: {
             const std::string low = f.FromText();
             const std::string high = range ? f.ToText() : low;
             for (std::size_t pos = 0; pos < source.size(); ++pos) {
-                const std::vector<InvoiceLine> lines = LinesInUse(source[pos]);
-                if (std::any_of(lines.begin(), lines.end(), [&](const InvoiceLine& l) {
-                        return Between(l.Description, low, high);
-                    }))
-                    found.push_back(pos);
+                // The lines in use: those before the first with an empty description.
+                for (int slot = 0; slot < kInvoiceLineSlots; ++slot) {
+                    const std::string_view description = source[pos].LineDescriptionView(slot);
+                    if (description.empty()) break;
+                    if (Between(description, low, high)) {
+                        found.push_back(pos);
+                        break;
+                    }
+                }
             }
             break;
         }
@@ -268,16 +482,10 @@ std::vector<std::size_t> SummaryState::Matches(FilterKind kind) const {
 
 void SummaryState::Filtra(FilterKind kind, bool addToList) {
     if (!CanFilter(kind)) return;
-    int nextRow;
-    if (addToList) {
-        nextRow = m_grid.RowCount();
-        m_grid.SetRowCount(nextRow + 1);
-    } else {
-        ClearList();
-        m_grid.SetRowCount(2);
-        nextRow = 1;
-    }
-    for (std::size_t pos : Matches(kind)) AppendEntry(pos, nextRow);
+    if (!addToList) ClearList();
+    const std::vector<std::size_t> found = Matches(kind);
+    m_grid.m_entries.reserve(m_grid.m_entries.size() + found.size());
+    for (std::size_t pos : found) AppendEntry(pos);
     UpdateSummaryStatus();
 }
 
@@ -286,8 +494,7 @@ void SummaryState::Reset() {
     m_fileInvoices = 0;
     m_loaded.clear();
     m_sourceIsFile = false;
-    ClearList();
-    m_grid.SetRowCount(1);  // no entry rows are left to show or print
+    ClearList();  // no entry rows are left to show or print
     FillFilterLists(*m_store);
     ResetSummaryStatus();
     FilterChoices& numbers = Filter(FilterKind::Number);
@@ -311,9 +518,7 @@ void SummaryState::LoadSummary(std::string path, std::vector<InvoiceRecord> reco
     m_loaded = std::move(records);
     m_sourceIsFile = true;
     ClearList();
-    m_grid.SetRowCount(2);
-    int nextRow = 1;
-    for (std::size_t pos = 0; pos < m_loaded.size(); ++pos) AppendEntry(pos, nextRow);
+    for (std::size_t pos = 0; pos < m_loaded.size(); ++pos) AppendEntry(pos);
     FillFilterLists(m_loaded);
     UpdateSummaryStatus();
 }

@@ -2,12 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
-#include "common/text_grid.h"
 #include "desk/invoice_record.h"
 
 // The summary of registered invoices: the filter lists, the selection (SummaryList) with its
@@ -48,6 +48,7 @@ class FilterChoices {
     std::string ToText() const { return Item(m_to); }
 
     void Clear();
+    void Reserve(std::size_t count) { m_items.reserve(count); }
     // Sorted lists keep the alphabetical order of the list boxes (CompareAlphabetically);
     // others append.
     void Add(const std::string& text);
@@ -81,18 +82,71 @@ SummaryColumnWidths SummaryGridColumnWidths(int clientWidth);
 // The part of a path after its last separator.
 std::string FileNamePart(const std::string& path);
 
+// The text of one sgCon column for an entry's record.
+std::string SummaryCellText(const InvoiceRecord& record, int col);
+
+// What sgCon shows: the header row of column titles, then one row per entry of the
+// selection, its texts made from the entry's record when they are read, so that a selection
+// of any size costs nothing to show; cells the user edited show the edited text until their
+// row is filled again. A copy keeps the rows as they stand (the records stay where they are).
+class SummaryGrid {
+  public:
+    SummaryGrid() = default;
+
+    int ColCount() const { return kSummaryColumns; }
+    int RowCount() const { return static_cast<int>(m_entries.size()) + 1; }
+    // Empty out of range.
+    std::string Cell(int col, int row) const;
+    std::vector<std::string> Row(int row) const;
+    // An edit on screen; writes out of range are ignored.
+    void SetCell(int col, int row, std::string text);
+
+  private:
+    friend class SummaryState;
+
+    // The grid grows by one row, which shows the source record at sourcePos.
+    void FillSummaryRow(std::size_t sourcePos) { m_entries.push_back(sourcePos); }
+
+    const std::vector<InvoiceRecord>* m_source = nullptr;
+    std::vector<std::size_t> m_entries;                  // SummaryList: positions in the source
+    std::map<std::pair<int, int>, std::string> m_edits;  // by (row, column)
+};
+
+// Texts folded to upper case (UpperCase1252), each kept once. A text is folded and hashed in
+// one pass without building a string, and mostly found with one probe: the filter lists ask
+// for every line of every invoice.
+class FoldedTextSet {
+  public:
+    // Adds the folded form of text (its first 256 bytes); false when it was there already.
+    bool Insert(std::string_view text);
+    void Clear();
+
+  private:
+    struct Slot {
+        std::uint64_t Hash = 0;
+        std::uint32_t Text = 0;  // index in m_texts plus one; 0 = free
+    };
+    void Grow();
+
+    std::vector<Slot> m_slots;  // open addressing: a power of two, at most half used
+    std::vector<std::string> m_texts;
+};
+
 class SummaryState {
   public:
     // store: the invoice store's records; it must outlive this object.
     explicit SummaryState(const std::vector<InvoiceRecord>* store);
+    // The grid refers to the source this object owns or names.
+    SummaryState(const SummaryState&) = delete;
+    SummaryState& operator=(const SummaryState&) = delete;
 
     const std::vector<InvoiceRecord>& Store() const { return *m_store; }
     const std::vector<InvoiceRecord>& Source() const;
     bool SourceIsFile() const { return m_sourceIsFile; }
 
     const std::vector<InvoiceRecord>& LoadedSummary() const { return m_loaded; }
-    const std::vector<std::size_t>& SummaryList() const { return m_entries; }
-    const InvoiceRecord& Entry(std::size_t i) const { return Source()[m_entries[i]]; }
+    const std::vector<std::size_t>& SummaryList() const { return m_grid.m_entries; }
+    const InvoiceRecord& Entry(std::size_t i) const { return Source()[m_grid.m_entries[i]]; }
     const std::string& SummaryFileName() const { return m_fileName; }
     // How many invoices the file SummaryFileName names holds: the opened file's, or the
     // selection that was saved into it.
@@ -101,7 +155,7 @@ class SummaryState {
     // source stays what it was.
     void SetSummaryFileName(std::string path) {
         m_fileName = std::move(path);
-        m_fileInvoices = m_entries.size();
+        m_fileInvoices = m_grid.m_entries.size();
     }
 
     // The store's filter lists are made on first use, so a large store costs nothing until
@@ -119,15 +173,14 @@ class SummaryState {
     const FilterChoices& FilterObject(FilterKind kind) const {
         return m_filters[static_cast<int>(kind)];
     }
-    TextGrid& Grid() { return m_grid; }
-    const TextGrid& Grid() const { return m_grid; }
+    SummaryGrid& Grid() { return m_grid; }
+    const SummaryGrid& Grid() const { return m_grid; }
     const std::array<std::string, kSummaryStatusSections>& Status() const { return m_status; }
 
     void FillFilterLists(const std::vector<InvoiceRecord>& source);
     // record: one just appended to the source. While the lists are still to be made it is
     // left to them.
     void AddInvoiceToFilters(const InvoiceRecord& record);
-    void FillSummaryRow(int row, const InvoiceRecord& record);
     void UpdateSummaryStatus();
     void ResetSummaryStatus();
 
@@ -143,31 +196,21 @@ class SummaryState {
     // lower case).
     void LoadSummary(std::string path, std::vector<InvoiceRecord> records);
 
-    bool SaveEnabled() const { return !m_entries.empty(); }
+    bool SaveEnabled() const { return !m_grid.m_entries.empty(); }
 
   private:
-    // Texts folded to upper case (UpperCase1252) and hashed without building a string per
-    // lookup.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
-    using OfferedTexts = std::unordered_set<std::string, TextHash, std::equal_to<>>;
-
     void EnsureFilterLists() const;
     void MakeFilterLists(const std::vector<InvoiceRecord>& source) const;
+    bool MakeFilterListsInParts(const std::vector<InvoiceRecord>& source) const;
     void AddToFilterLists(const InvoiceRecord& record) const;
     void OfferOnce(FilterKind kind, std::string_view text) const;
     void ClearList();
-    void AppendEntry(std::size_t sourcePos, int& nextRow);
+    void AppendEntry(std::size_t sourcePos);
     std::vector<std::size_t> Matches(FilterKind kind) const;
 
     const std::vector<InvoiceRecord>* m_store;
     std::vector<InvoiceRecord> m_loaded;
     bool m_sourceIsFile = false;
-    std::vector<std::size_t> m_entries;
     std::vector<bool> m_listed;  // by source position
     std::string m_fileName;
     std::size_t m_fileInvoices = 0;
@@ -177,9 +220,9 @@ class SummaryState {
     mutable std::array<FilterChoices, kFilterKindCount> m_filters{
         FilterChoices(false), FilterChoices(false), FilterChoices(true), FilterChoices(true)};
     // Texts already offered, in upper case, for the kinds that offer a text once.
-    mutable std::array<OfferedTexts, kFilterKindCount> m_offered;
+    mutable std::array<FoldedTextSet, kFilterKindCount> m_offered;
     mutable std::vector<bool> m_offeredDays;  // by day number: most invoices repeat a date
 
-    TextGrid m_grid;
+    SummaryGrid m_grid;  // holds SummaryList
     std::array<std::string, kSummaryStatusSections> m_status;
 };

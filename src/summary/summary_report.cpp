@@ -38,7 +38,7 @@ class SummaryReport {
 
     PrintToolkit& m_page;
     const SummaryPrintInput& m_in;
-    const TextGrid& m_grid;
+    const SummaryGrid& m_grid;
     double m_pageW = 0;
     double m_pageH = 0;
     double m_lineH = 0;
@@ -175,7 +175,7 @@ std::string SummaryReportTitle(const SummaryPrintInput& in) {
     if (!in.SummaryFileName.empty())
         return in.SummaryFileName + " (" + std::to_string(in.FileInvoices) + " fatture)";
     if (in.AddToList) return "Riepilogo fatture (fatture.dat)";
-    const TextGrid& grid = *in.Grid;
+    const SummaryGrid& grid = *in.Grid;
     const int last = grid.RowCount() - 1;
     auto firstAndLast = [&](int col, const char* head, const char* joint) {
         return std::string("Riepilogo fatture ") + head + grid.Cell(col, 1) + joint +

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "common/dates.h"
-#include "common/text_grid.h"
 #include "print/print_device.h"
 #include "print/print_page.h"
 #include "summary/summary_filters.h"
@@ -17,7 +16,7 @@ inline constexpr double kSummaryUnitsPerInch = 25.4;
 inline constexpr const char* kSummaryPrintingCaption = "in Stampa... Premi <Esc> per Interrompere";
 
 struct SummaryPrintInput {
-    const TextGrid* Grid = nullptr;  // sgCon as it stands on screen, edits included
+    const SummaryGrid* Grid = nullptr;  // sgCon as it stands on screen, edits included
     DeviceFont GridFont{"MS Sans Serif", 8, kDeviceBlack, 0};
     std::array<std::string, kSummaryStatusSections> Status;
     // What the title tells about the selection.

@@ -122,3 +122,46 @@ TEST(SummaryFilterLists, AccentedTextsSortWithTheirBaseLetterAndAreOfferedOnceIn
     }
     EXPECT_EQ(ListsOf(registered), made);
 }
+
+// A store large enough to be read by several threads at once: the lists must still be those of
+// one pass in store order, each text in the case it was first met in, dates in the order first
+// met, and registrations after it must find the texts already offered.
+TEST(SummaryFilterLists, ALargeStoreIsListedAsOnePassInOrder) {
+    constexpr int kCount = 90000;
+    const std::int32_t firstDay = DateTextToDayNumber("01-01-2020");
+    std::vector<InvoiceRecord> store;
+    store.reserve(kCount + 1);
+    for (int i = 0; i < kCount; ++i) {
+        // New days only in the first two thirds, in order; the last third repeats them.
+        const int dayIndex = i < 60000 ? i / 100 : (kCount - 1 - i) / 50;
+        std::string client = "Bianchi";
+        if (i == 70000) client = "rossi";
+        if (i == 40000) client = "Rossi";  // met first
+        if (i == 85000) client = "ROSSI";
+        if (i == 89999) client = "Verdi";  // met first, at the very end
+        const std::string article = i == 15000 ? "CARTA" : i == 50000 ? "carta" : "Penne";
+        store.push_back(WithDay(MakeRecord(i + 1, "N" + std::to_string(i), "", client,
+                                           {{"1", "Vite"}, {"1", article}}, 1),
+                                firstDay + dayIndex));
+    }
+    SummaryState s(&store);
+    const Lists made = ListsOf(s);
+
+    ASSERT_EQ(made.numbers.size(), static_cast<std::size_t>(kCount));
+    for (int i : {0, 29999, 30000, 59999, 60000, kCount - 1})
+        EXPECT_EQ(made.numbers[static_cast<std::size_t>(i)], "N" + std::to_string(i)) << i;
+    Texts dates;
+    for (int d = 0; d < 600; ++d) dates.push_back(DayNumberToText(firstDay + d));
+    EXPECT_EQ(made.dates, dates);
+    EXPECT_EQ(made.clients, (Texts{"Bianchi", "Rossi", "Verdi"}));
+    EXPECT_EQ(made.articles, (Texts{"CARTA", "Penne", "Vite"}));
+
+    store.push_back(
+        WithDay(MakeRecord(kCount + 1, "N+", "", "VERDI", {{"1", "penne"}}, 1), firstDay + 599));
+    s.AddInvoiceToFilters(store.back());
+    const Lists after = ListsOf(s);
+    EXPECT_EQ(after.dates, made.dates);
+    EXPECT_EQ(after.clients, made.clients);
+    EXPECT_EQ(after.articles, made.articles);
+    EXPECT_EQ(after.numbers.back(), "N+");
+}

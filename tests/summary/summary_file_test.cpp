@@ -78,6 +78,20 @@ TEST_F(SummaryFileTest, ReadsWholeRecordsOnly) {
     EXPECT_EQ(ReadSummaryFile(m_dir.Path("missing.fci"), records), SummaryReadOutcome::Missing);
 }
 
+// A file read in several pieces: every record comes back whole and in file order.
+TEST_F(SummaryFileTest, ALongFileReadsEveryRecordInOrder) {
+    std::vector<InvoiceRecord> written;
+    for (int i = 1; i <= 1000; ++i)
+        written.push_back(
+            MakeRecord(i, "F" + std::to_string(i), "02-01-2024", "Cliente", {{"1", "Carta"}}, i));
+    std::string bytes(BytesOfRecords(written));
+    bytes += std::string(100, 'x');  // a trailing piece that is no record
+    m_dir.Write("lungo.fci", bytes);
+    std::vector<InvoiceRecord> records;
+    ASSERT_EQ(ReadSummaryFile(m_dir.Path("lungo.fci"), records), SummaryReadOutcome::Read);
+    EXPECT_EQ(records, written);
+}
+
 TEST_F(SummaryFileTest, FailedWriteKeepsTheOldFile) {
     const std::vector<InvoiceRecord> store = ThreeInvoices();
     SummaryState shown(&store);

@@ -378,3 +378,37 @@ TEST(SummaryFilters, ColumnWidthsFitTheClientWidth) {
         EXPECT_EQ(w.Other, c.other) << c.clientWidth;
     }
 }
+
+// Rows are made from their entries when read; an edit shows over its cell as long as the row
+// keeps its entry: through a Filtra that adds, not through one that refills the grid.
+TEST(SummaryFilters, EditsStayWithTheirRowsUntilTheRowsAreFilledAgain) {
+    const std::vector<InvoiceRecord> store = FiveNumbered();
+    SummaryState s(&store);
+    SelectRange(s, FilterKind::Number, "F2", "F3");
+    s.Filtra(FilterKind::Number, false);
+    s.Grid().SetCell(3, 1, "A mano");
+    s.Grid().SetCell(3, 9, "fuori");  // no such row: nothing to keep
+    s.Grid().SetCell(8, 1, "fuori");  // no such column
+    EXPECT_EQ(GridColumn(s, 3), (std::vector<std::string>{"A mano", "Cliente 3"}));
+    EXPECT_EQ(s.Grid().Cell(8, 1), "");
+    EXPECT_EQ(s.Grid().Cell(3, 9), "");
+    const SummaryGrid printed = s.Grid();  // as the report takes it
+
+    SelectRange(s, FilterKind::Number, "F5", "");
+    s.Filtra(FilterKind::Number, true);
+    EXPECT_EQ(GridColumn(s, 3), (std::vector<std::string>{"A mano", "Cliente 3", "Cliente 5"}));
+    EXPECT_EQ(s.Status()[2], "Totali 100.00");  // sums of the entries, edits aside
+
+    SelectRange(s, FilterKind::Number, "F1", "F2");
+    s.Filtra(FilterKind::Number, false);
+    EXPECT_EQ(GridColumn(s, 3), (std::vector<std::string>{"Cliente 1", "Cliente 2"}));
+
+    // The copy still shows the rows and the edit it was taken with.
+    ASSERT_EQ(printed.RowCount(), 3);
+    EXPECT_EQ(printed.Cell(3, 1), "A mano");
+    EXPECT_EQ(printed.Cell(1, 2), "F3");
+
+    s.Grid().SetCell(3, 2, "Di nuovo");
+    s.Reset();
+    EXPECT_EQ(GridColumn(s, 3), std::vector<std::string>{"Cliente 5"});
+}
