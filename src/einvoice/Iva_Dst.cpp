@@ -53,6 +53,8 @@ TfrmDst::TfrmDst(const QString& client, bool hints, QWidget* parent) : QDialog(p
     buttons->addWidget(bbOk);
     buttons->addWidget(bbAnn);
     g->addLayout(buttons, 4, 0, 1, 2);
+    // A small form: its size is fixed, so the window manager offers no maximise.
+    g->setSizeConstraint(QLayout::SetFixedSize);
 
     edD_Cod->setToolTip(
         HintText("Codice di 7 caratteri del canale del cliente;\r"
