@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev fonts-liberation2 libpugixml-dev libxml2-utils
   googletest libgtest-dev libbenchmark-dev
-  xvfb xauth imagemagick poppler-utils gawk python3
+  xvfb xauth openbox x11-utils imagemagick poppler-utils gawk python3
   clang-14 libclang-rt-14-dev
 )
 missing=()
