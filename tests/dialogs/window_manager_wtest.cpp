@@ -143,7 +143,9 @@ TEST(UnderAWindowManager, WindowsOpenAtTheirPlaceEveryTimeAboveZenfaOnly) {
     auto seen = ReadWindows(report);
     const Seen invoice = seen["invoice"][1];
     // The middle pixel of a rectangle less half the size.
-    auto centredX = [](int left, int length, int size) { return left + (length - 1) / 2 - size / 2; };
+    auto centredX = [](int left, int length, int size) {
+        return left + (length - 1) / 2 - size / 2;
+    };
     for (const char* name : {"options", "summary", "information", "exit", "message", "articles",
                              "clients", "delivery"}) {
         SCOPED_TRACE(name);

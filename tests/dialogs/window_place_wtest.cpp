@@ -97,7 +97,9 @@ TEST_F(WindowPlace, EachOpeningAtTheSamePlace) {
         {"information", &m_program->Msg(), [&] { iva.ssInfClick(); }, [&] { return screen; }},
         {"exit", &m_program->Msg(), [&] { iva.close(); }, [&] { return screen; }},
         {"message", &dlg,
-         [&] { ShowDialog("Zenfa: Azzera fattura", "?", "SN", "N", "Pulire tutti i campi..", "", ""); },
+         [&] {
+             ShowDialog("Zenfa: Azzera fattura", "?", "SN", "N", "Pulire tutti i campi..", "", "");
+         },
          [&] { return fullScreen; }},
     };
     for (const Case& c : cases) {
@@ -156,9 +158,9 @@ TEST_F(WindowPlace, AboveZenfaOnlyAndNoMaximiseWhereTheSizeIsFixed) {
         QWidget* window;
         bool fixedSize;
     } cases[] = {
-        {"message", &m_program->Dlg(), true},      {"information and exit", &m_program->Msg(), true},
-        {"options", &m_program->Opz(), true},      {"delivery code", &dst, true},
-        {"summary", &m_program->Con(), false},     {"articles", &m_program->Art(), false},
+        {"message", &m_program->Dlg(), true},  {"information and exit", &m_program->Msg(), true},
+        {"options", &m_program->Opz(), true},  {"delivery code", &dst, true},
+        {"summary", &m_program->Con(), false}, {"articles", &m_program->Art(), false},
         {"clients", &m_program->Cli(), false},
     };
     for (const Case& c : cases) {
@@ -188,9 +190,8 @@ TEST_F(WindowPlace, MessageBelongsToTheWindowThatAsks) {
     ASSERT_NE(opz.windowHandle(), nullptr);
     EXPECT_EQ(owner, opz.windowHandle());
 
-    WhenModal(&m_program->Msg(), [&] {
-        owner = m_program->Msg().windowHandle()->transientParent();
-    });
+    WhenModal(&m_program->Msg(),
+              [&] { owner = m_program->Msg().windowHandle()->transientParent(); });
     m_program->Iva().ssInfClick();
     EXPECT_EQ(owner, m_program->Iva().windowHandle());
 }

@@ -84,8 +84,7 @@ QString Facts(QWidget* window) {
 
 // Runs look() once `window` is the modal window and exposed, then closes it. False when it
 // never came up.
-bool WhenUp(QWidget* window, const std::function<void()>& open,
-            const std::function<void()>& look) {
+bool WhenUp(QWidget* window, const std::function<void()>& open, const std::function<void()>& look) {
     bool up = false;
     QTimer timer;
     timer.setInterval(10);
@@ -140,7 +139,9 @@ int main(int argc, char** argv) {
         {"information", &program.Msg(), [&] { iva.ssInfClick(); }},
         {"exit", &program.Msg(), [&] { iva.close(); }},
         {"message", &program.Dlg(),
-         [] { ShowDialog("Zenfa: Azzera fattura", "?", "SN", "N", "Pulire tutti i campi..", "", ""); }},
+         [] {
+             ShowDialog("Zenfa: Azzera fattura", "?", "SN", "N", "Pulire tutti i campi..", "", "");
+         }},
         {"articles", &program.Art(), [&] { iva.ssArtClick(); }},
         {"clients", &program.Cli(), [&] { iva.ssCliClick(); }},
         {"delivery", &dst, [&] { dst.exec(); }},
@@ -156,17 +157,20 @@ int main(int argc, char** argv) {
     }
 
     TfrmMsg& msg = program.Msg();
-    const bool restored = WhenUp(&msg, [&] { iva.close(); }, [&] {
-        msg.cbS_F->click();
-        msg.showMinimized();
-        if (!QTest::qWaitFor([&] { return !msg.windowHandle()->isExposed(); }, kPatienceMs)) return;
-        msg.showNormal();
-        if (!QTest::qWaitForWindowExposed(&msg, kPatienceMs)) return;
-        const QStringList facts = Facts(&msg).split(' ');
-        report.Line(QStringLiteral("restored %1 %2 ticked=%3")
-                        .arg(facts[0], facts[1])
-                        .arg(msg.cbS_F->isChecked() ? 1 : 0));
-    });
+    const bool restored = WhenUp(
+        &msg, [&] { iva.close(); },
+        [&] {
+            msg.cbS_F->click();
+            msg.showMinimized();
+            if (!QTest::qWaitFor([&] { return !msg.windowHandle()->isExposed(); }, kPatienceMs))
+                return;
+            msg.showNormal();
+            if (!QTest::qWaitForWindowExposed(&msg, kPatienceMs)) return;
+            const QStringList facts = Facts(&msg).split(' ');
+            report.Line(QStringLiteral("restored %1 %2 ticked=%3")
+                            .arg(facts[0], facts[1])
+                            .arg(msg.cbS_F->isChecked() ? 1 : 0));
+        });
     if (!restored) {
         report.Line("failed restore");
         return 1;
