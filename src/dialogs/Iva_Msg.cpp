@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 
 #include "common/data_folder.h"
@@ -22,6 +23,7 @@
 #include "desk/Iva_Main.h"
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
+#include "dialogs/qt_window_place.h"
 #include "dialogs/system_figures.h"
 #include "masterdata/list_files.h"
 #include "masterdata/vat_rates.h"
@@ -75,8 +77,9 @@ void ShowFileError(const std::string& caption, const std::string& fileName, cons
 
 TfrmMsg::TfrmMsg(ProgramState& state, QWidget* parent) : QDialog(parent), m_state(state) {
     EndProgram = [] { QCoreApplication::exit(0); };
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // Above the invoice window, its parent, and no other program's: no stays-on-top.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
     QFont bold("MS Sans Serif", 8);
     bold.setBold(true);
@@ -194,9 +197,14 @@ void TfrmMsg::ApplyHints(bool on) {
 }
 
 void TfrmMsg::showEvent(QShowEvent* event) {
+    // Coming back from the task bar is no new showing: the panel keeps its ticks and its place.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
     // Centred on the screen, not over the invoice window.
     if (QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        PlaceCentredOn(this, screen->availableGeometry());
     pnlInf->hide();
     pnlEsc->hide();
     if (Tag == 1)

@@ -8,12 +8,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <algorithm>
 
 #include "common/qt_text.h"
 #include "desk/program_state.h"
 #include "dialogs/dialog_layout.h"
+#include "dialogs/qt_window_place.h"
 
 namespace {
 
@@ -121,8 +123,7 @@ int ShowDialog(const DialogRequest& r) {
 
 TfrmDlg::TfrmDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint) {
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     BuildControls();
     if (!g_instance) g_instance = this;
 }
@@ -243,10 +244,13 @@ void TfrmDlg::Apply(const DialogLayout& layout) {
     setFixedSize(layout.clientWidth, layout.clientHeight);
     if (layout.focusButton >= 0) m_buttons[layout.focusButton]->setFocus();
     if (const QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(scr->geometry().center() - QPoint(layout.clientWidth / 2, layout.clientHeight / 2));
+        PlaceCentredOn(this, scr->geometry());
 }
 
 int TfrmDlg::Run() {
+    QWidget* asking = QApplication::activeModalWidget();
+    if (!asking || asking == this) asking = QApplication::activeWindow();
+    m_asking = asking ? asking : parentWidget();
     const int result = exec();
     return result == QDialog::Rejected ? kCloseBoxResult : result;
 }
@@ -264,6 +268,12 @@ void TfrmDlg::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TfrmDlg::showEvent(QShowEvent* event) {
+    // Above the window that asks, whichever of Zenfa's it is, and above no other program's.
+    if (!event->spontaneous()) KeepAbove(this, m_asking);
+    QDialog::showEvent(event);
 }
 
 void TfrmDlg::changeEvent(QEvent* event) {

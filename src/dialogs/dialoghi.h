@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
@@ -67,6 +68,7 @@ class TfrmDlg : public QDialog {
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void BuildControls();
@@ -81,4 +83,5 @@ class TfrmDlg : public QDialog {
     QLabel* m_lblTestata = nullptr;
     QLabel* m_lblMsg = nullptr;
     QLabel* m_lblNota = nullptr;
+    QPointer<QWidget> m_asking;  // the window the running call came from
 };

@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "common/qt_text.h"
 #include "common/qt_text_input.h"
 #include "desk/qt_hints.h"
 #include "dialogs/dialoghi.h"
+#include "dialogs/qt_window_place.h"
 #include "einvoice/einvoice_codes.h"
 
 namespace {
@@ -53,6 +55,8 @@ TfrmDst::TfrmDst(const QString& client, bool hints, QWidget* parent) : QDialog(p
     buttons->addWidget(bbOk);
     buttons->addWidget(bbAnn);
     g->addLayout(buttons, 4, 0, 1, 2);
+    // A small form: its size is fixed, so the window manager offers no maximise.
+    g->setSizeConstraint(QLayout::SetFixedSize);
 
     edD_Cod->setToolTip(
         HintText("Codice di 7 caratteri del canale del cliente;\r"
@@ -94,6 +98,11 @@ void TfrmDst::bbOkClick() {
     }
     ShowDialog(kCaption, QStringLiteral("!"), QStringLiteral("O"), QStringLiteral("O"),
                QStringLiteral("Errore"), wrong.join(QLatin1Char('\r')), QString());
+}
+
+void TfrmDst::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) PlaceCentredOnOwner(this);
+    QDialog::showEvent(event);
 }
 
 std::optional<Recipient> TfrmDst::Ask(const QString& client, bool hints, QWidget* parent) {

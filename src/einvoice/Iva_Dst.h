@@ -31,4 +31,7 @@ class TfrmDst : public QDialog {
 
     // Shows the window modally; nothing when the user gives up.
     static std::optional<Recipient> Ask(const QString& client, bool hints, QWidget* parent);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 };

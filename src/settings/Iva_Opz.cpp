@@ -43,6 +43,7 @@
 #include "desk/program_state.h"
 #include "desk/qt_hints.h"
 #include "dialogs/dialoghi.h"
+#include "dialogs/qt_window_place.h"
 #include "einvoice/einvoice_codes.h"
 #include "masterdata/vat_rates.h"
 #include "print/qt_image_device.h"
@@ -209,6 +210,9 @@ TfrmOpz::TfrmOpz(ProgramState& state, QWidget* parent)
     auto* top = new QHBoxLayout(this);
     top->addLayout(left);
     top->addLayout(buttons);
+    // The pages keep their controls in place: a bigger window would only show more grey, so
+    // the size is fixed and the window manager offers no maximise.
+    top->setSizeConstraint(QLayout::SetFixedSize);
 
     SetupDefaultChoosers();
     ConnectEvents();
@@ -899,7 +903,11 @@ void TfrmOpz::SetLogoModeControls(bool image) {
 // Showing, OK and Annulla.
 
 void TfrmOpz::showEvent(QShowEvent* event) {
-    FormShow();
+    // Coming back from the task bar is no new showing: the edits made so far still count.
+    if (!event->spontaneous()) {
+        FormShow();
+        PlaceCentredOnOwner(this);
+    }
     QDialog::showEvent(event);
 }
 

@@ -29,6 +29,7 @@
 #include "common/qt_text_input.h"
 #include "desk/program_state.h"
 #include "dialogs/dialoghi.h"
+#include "dialogs/qt_window_place.h"
 #include "print/print_page.h"
 #include "print/qt_printer_device.h"
 #include "settings/qt_font_setting.h"
@@ -367,6 +368,7 @@ void TfrmCon::showEvent(QShowEvent* event) {
         SyncFilterCombos();
     }
     UpdateTypeGroup();
+    if (!event->spontaneous()) PlaceCentredOnOwner(this);
     QDialog::showEvent(event);
     LayoutColumns();
 }
