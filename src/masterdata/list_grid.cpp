@@ -72,6 +72,31 @@ ListGrid::RowState& ListGrid::StateOf(int row) const {
     return m_states[place.State];
 }
 
+bool ListGrid::LineFields(const RowPlace& place, std::vector<std::string_view>& fields) const {
+    return place.Line != kNone &&
+           SplitQuotedFieldViews(Line(place.Line), fields, m_layout.FieldCount - 1);
+}
+
+std::string_view ListGrid::PeekCell(int col, int row, std::vector<std::string_view>& fields,
+                                    std::string& made) const {
+    if (col < 0 || col >= ColCount() || row < 0 || static_cast<std::size_t>(row) >= m_rows.size())
+        return {};
+    const RowPlace place = m_rows[row];
+    if (place.State != kNone) return m_states[place.State].Texts[col];
+    if (!LineFields(place, fields)) return col == 0 && place.Line != kNone ? "err" : "";
+    const int filledRow = static_cast<int>(place.Line) + 1;
+    if (col == 0) {
+        made = std::to_string(filledRow);
+        return made;
+    }
+    if (col == 1 && fields[0].empty()) {
+        made = m_layout.MakeCode(filledRow, std::string(fields[m_layout.CodeSourceColA - 1]),
+                                 std::string(fields[m_layout.CodeSourceColB - 1]));
+        return made;
+    }
+    return fields[col - 1];
+}
+
 template <class Use>
 void ListGrid::WithRow(int row, Use use) const {
     const RowPlace place = static_cast<std::size_t>(row) < m_rows.size() ? m_rows[row] : RowPlace{};
@@ -149,18 +174,36 @@ std::vector<std::string> ListGrid::StoreGrid() const {
     const int high = m_layout.FieldCount - 1;
     const int shown = ColCount() - 1;
     std::vector<std::string> fields(m_layout.FieldCount);
+    std::vector<std::string_view> views;
+    auto store = [&](std::string_view data, bool marked) {
+        fields[high - 1] = data;
+        fields[high] = marked ? "-1" : "0";
+        FitLine(fields, shown);
+        list.push_back(JoinQuotedFields(fields, high));
+    };
     for (int r = 1; r < RowCount(); ++r) {
-        WithRow(r, [&](const RowState& row) {
+        const RowPlace place = m_rows[r];
+        if (place.State != kNone || place.Line == kNone) {
+            const RowState& row = StateOf(r);
             if (!row.Record) {
                 list.push_back(row.LineAsRead);
-                return;
+                continue;
             }
             for (int c = 1; c <= shown; ++c) fields[c - 1] = row.Texts[c];
-            fields[high - 1] = row.Record->Data;
-            fields[high] = row.Record->Canc ? "-1" : "0";
-            FitLine(fields, shown);
-            list.push_back(JoinQuotedFields(fields, high));
-        });
+            store(row.Record->Data, row.Record->Canc);
+            continue;
+        }
+        // An untouched row stores what it would show, straight from its line.
+        if (!LineFields(place, views)) {
+            list.emplace_back(Line(place.Line));
+            continue;
+        }
+        for (int c = 1; c <= shown; ++c) fields[c - 1].assign(views[c - 1]);
+        if (fields[0].empty())
+            fields[0] = m_layout.MakeCode(static_cast<int>(place.Line) + 1,
+                                          fields[m_layout.CodeSourceColA - 1],
+                                          fields[m_layout.CodeSourceColB - 1]);
+        store(views[high - 1].substr(0, kDateLength), views[high] != "0");
     }
     return list;
 }
@@ -202,14 +245,20 @@ bool ListGrid::RemoveLastRow() {
 
 bool ListGrid::MakeCodes() {
     bool made = false;
+    std::vector<std::string_view> views;
     for (int r = 1; r < RowCount(); ++r) {
         // Only rows whose code is to be made are split: the others keep their line.
+        const RowPlace place = m_rows[r];
         bool remake = false;
-        WithRow(r, [&](const RowState& row) {
+        if (place.State != kNone) {
             // An error row is stored as it was read, so a code shown there would never be kept.
+            const RowState& row = m_states[place.State];
             const std::string& code = row.Texts[1];
             remake = row.Record && (code.empty() || code[0] == m_layout.CodePrefix);
-        });
+        } else if (LineFields(place, views)) {
+            // An empty code shows as a made one, which begins with the prefix.
+            remake = views[0].empty() || views[0][0] == m_layout.CodePrefix;
+        }
         if (!remake) continue;
         SetCell(1, r,
                 m_layout.MakeCode(r, Cell(m_layout.CodeSourceColA, r),
@@ -230,10 +279,12 @@ bool ListGrid::SortGridByColumn(int col) {
     // The upper-cased texts end to end in one buffer, made once, and the sort moves views.
     std::string upper;
     std::vector<std::size_t> starts(RowCount() + 1, 0);
+    std::vector<std::string_view> fields;
+    std::string made;
     for (int r = 1; r < RowCount(); ++r) {
-        WithRow(r, [&](const RowState& row) {
-            if (col >= 0 && col < ColCount()) upper += UpperCaseAZ(row.Texts[col]);
-        });
+        const std::size_t from = upper.size();
+        upper += PeekCell(col, r, fields, made);
+        for (std::size_t i = from; i < upper.size(); ++i) upper[i] = UpperCaseAZ(upper[i]);
         starts[r + 1] = upper.size();
     }
     std::vector<std::string_view> keys(RowCount());

@@ -124,6 +124,12 @@ class ListGrid {
     std::string_view Line(std::uint32_t line) const;
     RowState Split(const RowPlace& place) const;
     RowState& StateOf(int row) const;  // splits the row's line when that was not done yet
+    // Untouched rows only: the line's fields as views, false for an error row (or no line).
+    bool LineFields(const RowPlace& place, std::vector<std::string_view>& fields) const;
+    // A cell's text without splitting its row for good: a view of the row's state or of its
+    // line, or of `made` when that is the code made for an empty one.
+    std::string_view PeekCell(int col, int row, std::vector<std::string_view>& fields,
+                              std::string& made) const;
     // The row's state as it is or as splitting its line would give it, without keeping it.
     template <class Use>
     void WithRow(int row, Use use) const;

@@ -87,10 +87,27 @@ void ShortenLongestFields(std::vector<std::string>& fields, std::size_t excess) 
 
 std::string JoinQuotedFields(const std::vector<std::string>& fields, int high) {
     if (high < 0) return {};
+    const std::size_t count = static_cast<std::size_t>(high) + 1;
+    // Straight into the line, as the longer way below would make it: most lines fit.
+    std::string line;
+    std::size_t length = 3 * count - 1;
+    for (std::size_t i = 0; i < count && i < fields.size(); ++i) length += fields[i].size();
+    if (length <= kMaxLineLength) {
+        line.reserve(length);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0) line += ',';
+            line += '"';
+            if (i < fields.size())
+                for (const char c : fields[i])
+                    line += c == '"' ? kQuoteReplacement : IsControlCharacter(c) ? ' ' : c;
+            line += '"';
+        }
+        return line;
+    }
     std::vector<std::string> parts(static_cast<std::size_t>(high) + 1);
     for (std::size_t i = 0; i < parts.size() && i < fields.size(); ++i)
         parts[i] = BlankControlCharacters(ReplaceDoubleQuotes(fields[i]));
-    std::string line = JoinFields(parts);
+    line = JoinFields(parts);
     if (line.size() <= kMaxLineLength) return line;
     // Cutting the line at the bound would lose the date and the deletion mark at its end, and
     // the record would no longer read back; the longest texts give up their ends instead.
