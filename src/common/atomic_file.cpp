@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -108,6 +110,29 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
         const bool folderRefused = errno == EACCES || errno == EPERM;
         return exists && folderRefused && RewriteInPlace(target, bytes);
     }
+    // Replacing a file of many megabytes costs the kernel its pages and blocks, a good part
+    // of the save if the rename paid it. The old file is held open over the rename: its
+    // cached pages are dropped on another core while this one writes and waits for the disk,
+    // and its blocks are freed by the last close, on a thread that the program's end does not
+    // wait for.
+    const int oldFile = exists ? ::open(target.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    std::thread dropOldPages;
+    if (oldFile >= 0) {
+        try {
+            dropOldPages =
+                std::thread([oldFile] { ::posix_fadvise(oldFile, 0, 0, POSIX_FADV_DONTNEED); });
+        } catch (const std::system_error&) {
+        }
+    }
+    const auto releaseOldFile = [&dropOldPages, oldFile] {
+        if (dropOldPages.joinable()) dropOldPages.join();
+        if (oldFile < 0) return;
+        try {
+            std::thread([oldFile] { ::close(oldFile); }).detach();
+        } catch (const std::system_error&) {
+            ::close(oldFile);
+        }
+    };
     bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     // Keep the permissions of the file being replaced.
     if (ok && exists) ::fchmod(fd, old.st_mode & 07777);
@@ -115,15 +140,18 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     if (ok && Hook()) ok = Hook()(temp);
     if (!ok) {
         ::unlink(temp.c_str());
+        releaseOldFile();
         return false;
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         // A sticky folder lets us make files but not replace someone else's.
         const bool folderRefused = errno == EACCES || errno == EPERM;
         ::unlink(temp.c_str());
+        releaseOldFile();
         return exists && folderRefused && RewriteInPlace(target, bytes);
     }
     SyncFolder(FolderOf(target));
+    releaseOldFile();
     return true;
 }
 
