@@ -88,7 +88,9 @@ void TfrmIva::ShowLookupLists() {
     for (LookupListBox* box : {lstArtCod, lstArtDes, lstClienti}) ListBoxFollows(box);
 }
 
-void TfrmIva::ListBoxFollows(LookupListBox* box) { box->Follow(); }
+void TfrmIva::ListBoxFollows(LookupListBox* box) {
+    box->Follow();
+}
 
 void TfrmIva::ShowArticleLookup(int col, int row) {
     m_lookupRow = std::clamp(row, kFirstLineRow, kLastLineRow);

@@ -75,7 +75,8 @@ void LookupList::Sort() {
         for (std::size_t i = 0; i < items.size(); ++i) {
             const std::string_view text = items[i].Text;
             std::size_t slot = hash(text) & (size - 1);
-            while (slots[slot] != kFree && texts[slots[slot]] != text) slot = (slot + 1) & (size - 1);
+            while (slots[slot] != kFree && texts[slots[slot]] != text)
+                slot = (slot + 1) & (size - 1);
             if (slots[slot] == kFree) {
                 slots[slot] = static_cast<std::uint32_t>(texts.size());
                 texts.push_back(text);

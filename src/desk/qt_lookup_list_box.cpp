@@ -39,11 +39,17 @@ LookupListBox::LookupListBox(const LookupList& list, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-void LookupListBox::Follow() { m_model->Reset(); }
+void LookupListBox::Follow() {
+    m_model->Reset();
+}
 
-int LookupListBox::count() const { return m_model->rowCount(); }
+int LookupListBox::count() const {
+    return m_model->rowCount();
+}
 
-QString LookupListBox::text(int row) const { return m_model->index(row).data().toString(); }
+QString LookupListBox::text(int row) const {
+    return m_model->index(row).data().toString();
+}
 
 void LookupListBox::setCurrentRow(int row) {
     if (row < 0) {
@@ -60,4 +66,6 @@ std::optional<int> LookupListBox::SelectedRow() const {
     return selected.first().row();
 }
 
-QRect LookupListBox::visualItemRect(int row) const { return visualRect(m_model->index(row)); }
+QRect LookupListBox::visualItemRect(int row) const {
+    return visualRect(m_model->index(row));
+}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <optional>
 #include <QListView>
+#include <optional>
 
 class LookupList;
 class LookupListModel;

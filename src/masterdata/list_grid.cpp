@@ -30,7 +30,9 @@ void FitLine(std::vector<std::string>& fields, int shownFields) {
 
 }  // namespace
 
-ListGrid::ListGrid(ListGridLayout layout) : m_layout(std::move(layout)) { FillGrid({}, ""); }
+ListGrid::ListGrid(ListGridLayout layout) : m_layout(std::move(layout)) {
+    FillGrid({}, "");
+}
 
 std::string_view ListGrid::Line(std::uint32_t line) const {
     return std::string_view(m_lineBytes)
@@ -270,7 +272,8 @@ bool ListGrid::MakeCodes() {
 }
 
 void ListGrid::SwapRows(int a, int b) {
-    if (m_rows.size() <= static_cast<std::size_t>(std::max(a, b))) m_rows.resize(std::max(a, b) + 1);
+    if (m_rows.size() <= static_cast<std::size_t>(std::max(a, b)))
+        m_rows.resize(std::max(a, b) + 1);
     std::swap(m_rows[a], m_rows[b]);
 }
 

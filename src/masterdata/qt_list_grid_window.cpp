@@ -41,11 +41,14 @@ constexpr int kRowHeight = 16;
 // only for the cells on screen.
 class ListGridCellsModel : public QAbstractTableModel {
   public:
-    ListGridCellsModel(ListGrid& grid, QObject* parent) : QAbstractTableModel(parent), m_grid(grid) {}
+    ListGridCellsModel(ListGrid& grid, QObject* parent)
+        : QAbstractTableModel(parent), m_grid(grid) {}
 
     // Called whenever the user sets a cell's text (grid column and row); the grid already
     // holds the text when it runs.
-    void SetEditHandler(std::function<void(int col, int row)> handler) { m_onEdit = std::move(handler); }
+    void SetEditHandler(std::function<void(int col, int row)> handler) {
+        m_onEdit = std::move(handler);
+    }
 
     void Refresh() {
         if (rowCount() > 0 && columnCount() > 0)

@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "desk/Iva_Main.h"
-#include "desk/qt_lookup_list_box.h"
 #include "desk/program_state.h"
+#include "desk/qt_lookup_list_box.h"
 #include "masterdata/quoted_fields.h"
 #include "support/dialog_recorder.h"
 #include "support/temp_folder.h"

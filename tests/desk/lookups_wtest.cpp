@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "desk/Iva_Main.h"
-#include "desk/qt_lookup_list_box.h"
 #include "desk/program_state.h"
+#include "desk/qt_lookup_list_box.h"
 #include "dialogs/dialoghi.h"
 #include "masterdata/quoted_fields.h"
 #include "support/dialog_recorder.h"
@@ -79,8 +79,7 @@ class LookupsWindowTest : public ::testing::Test {
 
     // Selects an entry and releases the left button on it.
     static void ClickEntry(LookupListBox* box, int index) {
-        QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
-                          box->visualItemRect(index).center());
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(index).center());
     }
 
     DialogRecorder m_dialogs{1};
@@ -322,8 +321,8 @@ TEST_F(LookupsWindowTest, KeyboardPickingStartsWithNothingSelected) {
         }
         Show();
         LookupListBox* box = c.list == List::Clients ? m_frm->lstClienti
-                           : c.list == List::Codes ? m_frm->lstArtCod
-                                                   : m_frm->lstArtDes;
+                             : c.list == List::Codes ? m_frm->lstArtCod
+                                                     : m_frm->lstArtDes;
         for (int round = 0; round < 2; ++round) {  // opened again after a pick, afresh
             if (c.list == List::Clients) {
                 m_frm->edC_Nom->setFocus();

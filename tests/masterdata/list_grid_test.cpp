@@ -375,8 +375,8 @@ TEST(ListGridFill, DamagedLinesBecomeErrorRowsAndComeBackUnchanged) {
 TEST(ListGridUntouchedRows, BehaveAsRowsWhoseTextsWereRead) {
     const std::vector<std::string> list = {
         Article("B1", "vite", "1500"),
-        Article("", "dado", "200", "10", "01-01-2001", "1"),      // made code, marked by "1"
-        "\"broken\",\"line\"",                                      // an error row
+        Article("", "dado", "200", "10", "01-01-2001", "1"),  // made code, marked by "1"
+        "\"broken\",\"line\"",                                // an error row
         Article("#002XYZ20", "bullone", "30", "4", "31-12-1999 extra", "-1"),  // long date
         Article("a2", "Vite", "1500"),
         Article("", "", "", "", "", "0"),
@@ -389,7 +389,9 @@ TEST(ListGridUntouchedRows, BehaveAsRowsWhoseTextsWereRead) {
         {"store", [](ListGrid& g) { return JoinLines(g.StoreGrid()); }},
         {"copy", [](ListGrid& g) { return g.ClipboardText(); }},
         {"sort by description, then store",
-         [](ListGrid& g) { return std::to_string(g.SortGridByColumn(2)) + JoinLines(g.StoreGrid()); }},
+         [](ListGrid& g) {
+             return std::to_string(g.SortGridByColumn(2)) + JoinLines(g.StoreGrid());
+         }},
         {"sort by code, then copy",
          [](ListGrid& g) { return std::to_string(g.SortGridByColumn(1)) + g.ClipboardText(); }},
         {"make codes, then store",
