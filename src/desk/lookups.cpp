@@ -156,7 +156,10 @@ std::vector<LookupFillProblem> ArticleLookup::Fill(
     const std::vector<std::string>& articleList, const std::vector<std::string>& newArticleLines) {
     std::vector<LookupFillProblem> problems;
     std::vector<LookupItem> codes, descriptions;
+    // The old texts go first, so the new ones can take their memory.
     m_entries.clear();
+    m_codes.Clear();
+    m_descriptions.Clear();
     codes.reserve(articleList.size() + newArticleLines.size());
     descriptions.reserve(codes.capacity());
     std::vector<std::string_view> fields;  // only two of the six are kept
@@ -200,6 +203,7 @@ std::vector<LookupFillProblem> ClientLookup::Fill(const std::vector<std::string>
     std::vector<LookupFillProblem> problems;
     std::vector<LookupItem> names;
     m_entries.clear();
+    m_names.Clear();
     names.reserve(clientList.size() + newClientLines.size());
     std::vector<std::string_view> fields;  // only the surname and the name are kept
     auto addLines = [&](const std::vector<std::string>& lines, bool isNew) {

@@ -31,7 +31,7 @@ struct LookupItem {
 // and keep the order in which they came.
 class LookupList {
   public:
-    void Clear() { m_items.clear(); }
+    void Clear() { m_items = {}; }
     // Sorts once, so filling from n lines costs n log n, and at once: the first registration
     // or opening of a list then finds the order made.
     void Assign(std::vector<LookupItem> items);
