@@ -341,6 +341,11 @@ TfrmIva::~TfrmIva() {
     delete m_rieView;
     delete m_desModel;
     delete m_rieModel;
+    // The lookup boxes show the core lookup lists, members that go before the children do.
+    for (LookupListBox** box : {&lstArtCod, &lstArtDes, &lstClienti}) {
+        delete *box;
+        *box = nullptr;
+    }
 }
 
 // The program's largest blocks are the invoice model's; when even they cannot be had there is
