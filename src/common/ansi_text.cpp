@@ -178,9 +178,13 @@ int CompareAlphabetically(std::string_view a, std::string_view b) {
 std::string AlphabeticalKey(std::string_view text) {
     std::string key;
     key.reserve(text.size());
-    KeyReader reader(text);
-    while (!reader.AtEnd()) key += static_cast<char>(reader.Next());
+    AppendAlphabeticalKey(key, text);
     return key;
+}
+
+void AppendAlphabeticalKey(std::string& out, std::string_view text) {
+    KeyReader reader(text);
+    while (!reader.AtEnd()) out += static_cast<char>(reader.Next());
 }
 
 std::string BlankControlCharacters(std::string_view text) {

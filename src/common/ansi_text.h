@@ -32,6 +32,7 @@ int CompareAlphabetically(std::string_view a, std::string_view b);
 int CompareIgnoringCaseAndAccents(std::string_view a, std::string_view b);
 // The bytes that step compares, for sorting many texts at once.
 std::string AlphabeticalKey(std::string_view text);
+void AppendAlphabeticalKey(std::string& out, std::string_view text);
 
 // A control character: a byte below 32 (line breaks, the tab, Ctrl-Z) or 127.
 inline bool IsControlCharacter(char c) {

@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -15,6 +18,29 @@ struct DescriptorCloser {
     int fd;
     ~DescriptorCloser() { ::close(fd); }
 };
+
+// The replaced files still open while a ReplacedFilesHeld lives; GUI thread only.
+struct HeldFiles {
+    int Holders = 0;
+    std::vector<int> Files;
+};
+HeldFiles& Held() {
+    static HeldFiles held;
+    return held;
+}
+
+// Closing the last reference to a replaced file frees its blocks: done on a thread that the
+// program's end does not wait for.
+void LetGo(std::vector<int> files) {
+    if (files.empty()) return;
+    try {
+        std::thread([files] {
+            for (int fd : files) ::close(fd);
+        }).detach();
+    } catch (const std::system_error&) {
+        for (int fd : files) ::close(fd);
+    }
+}
 
 AtomicWriteHook& Hook() {
     static AtomicWriteHook hook;
@@ -108,6 +134,27 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
         const bool folderRefused = errno == EACCES || errno == EPERM;
         return exists && folderRefused && RewriteInPlace(target, bytes);
     }
+    // Replacing a file of many megabytes costs the kernel its pages and blocks, a good part
+    // of the save if the rename paid it. The old file is held open over the rename: its
+    // cached pages are dropped on another core while this one writes and waits for the disk,
+    // and its blocks are freed by the last close, later and elsewhere (LetGo).
+    const int oldFile = exists ? ::open(target.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    std::thread dropOldPages;
+    if (oldFile >= 0) {
+        try {
+            dropOldPages =
+                std::thread([oldFile] { ::posix_fadvise(oldFile, 0, 0, POSIX_FADV_DONTNEED); });
+        } catch (const std::system_error&) {
+        }
+    }
+    const auto releaseOldFile = [&dropOldPages, oldFile] {
+        if (dropOldPages.joinable()) dropOldPages.join();
+        if (oldFile < 0) return;
+        if (Held().Holders > 0)
+            Held().Files.push_back(oldFile);
+        else
+            LetGo({oldFile});
+    };
     bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     // Keep the permissions of the file being replaced.
     if (ok && exists) ::fchmod(fd, old.st_mode & 07777);
@@ -115,15 +162,18 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     if (ok && Hook()) ok = Hook()(temp);
     if (!ok) {
         ::unlink(temp.c_str());
+        releaseOldFile();
         return false;
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         // A sticky folder lets us make files but not replace someone else's.
         const bool folderRefused = errno == EACCES || errno == EPERM;
         ::unlink(temp.c_str());
+        releaseOldFile();
         return exists && folderRefused && RewriteInPlace(target, bytes);
     }
     SyncFolder(FolderOf(target));
+    releaseOldFile();
     return true;
 }
 
@@ -186,3 +236,13 @@ void RemoveStaleTemporaries(const std::string& folder) {
 }
 
 void SetAtomicWriteHookForTesting(AtomicWriteHook hook) { Hook() = std::move(hook); }
+
+ReplacedFilesHeld::ReplacedFilesHeld() {
+    ++Held().Holders;
+}
+
+ReplacedFilesHeld::~ReplacedFilesHeld() {
+    if (--Held().Holders > 0) return;
+    LetGo(std::move(Held().Files));
+    Held().Files.clear();
+}

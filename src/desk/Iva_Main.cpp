@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -34,6 +33,7 @@
 #include "desk/invoice_window_layout.h"
 #include "desk/program_state.h"
 #include "desk/qt_hints.h"
+#include "desk/qt_lookup_list_box.h"
 #include "dialogs/Iva_Msg.h"
 #include "dialogs/dialoghi.h"
 #include "masterdata/Iva_Art.h"
@@ -345,6 +345,11 @@ TfrmIva::~TfrmIva() {
     delete m_rieView;
     delete m_desModel;
     delete m_rieModel;
+    // The lookup boxes show the core lookup lists, members that go before the children do.
+    for (LookupListBox** box : {&lstArtCod, &lstArtDes, &lstClienti}) {
+        delete *box;
+        *box = nullptr;
+    }
 }
 
 // The program's largest blocks are the invoice model's; when even they cannot be had there is
@@ -562,11 +567,12 @@ void TfrmIva::BuildTotals() {
 }
 
 void TfrmIva::BuildLookupLists() {
-    for (QListWidget** list : {&lstArtCod, &lstArtDes, &lstClienti}) {
-        *list = new QListWidget(pnlFat);
-        (*list)->hide();
-        (*list)->setUniformItemSizes(true);
-        (*list)->setStyleSheet("QListWidget::item { height: 13px; }");
+    lstArtCod = new LookupListBox(ArticleLookups.Codes(), pnlFat);
+    lstArtDes = new LookupListBox(ArticleLookups.Descriptions(), pnlFat);
+    lstClienti = new LookupListBox(ClientLookups.Names(), pnlFat);
+    for (LookupListBox* list : {lstArtCod, lstArtDes, lstClienti}) {
+        list->hide();
+        list->setStyleSheet("QListView::item { height: 13px; }");
     }
     lstArtCod->setObjectName("lstArtCod");
     lstArtDes->setObjectName("lstArtDes");
@@ -844,7 +850,7 @@ void TfrmIva::bbAnnClick() {
         return;
     ClearInvoice();
     SetNextInvoiceNumber();
-    for (QListWidget* list : {lstArtCod, lstArtDes, lstClienti}) list->hide();
+    for (LookupListBox* list : {lstArtCod, lstArtDes, lstClienti}) list->hide();
     // The question took the activation; the window may get it back only later, and only
     // then would the field hear of its focus. It shows the focus colour at once.
     edC_Nom->setFocus();
@@ -896,14 +902,14 @@ bool TfrmIva::IsOwnWidget(const QObject* object) const {
     return w && (w == this || isAncestorOf(w));
 }
 
-QListWidget* TfrmIva::FocusedLookupList() const {
+LookupListBox* TfrmIva::FocusedLookupList() const {
     QWidget* focus = QApplication::focusWidget();
-    for (QListWidget* list : {lstArtCod, lstArtDes, lstClienti})
+    for (LookupListBox* list : {lstArtCod, lstArtDes, lstClienti})
         if (list->isVisible() && (focus == list || list->isAncestorOf(focus))) return list;
     return nullptr;
 }
 
-void TfrmIva::CloseLookupList(QListWidget* list) {
+void TfrmIva::CloseLookupList(LookupListBox* list) {
     list->hide();
     if (list->objectName().contains("Clienti"))
         edC_Nom->setFocus();
@@ -936,7 +942,7 @@ bool TfrmIva::FormKeyUp(QKeyEvent* event, bool withCtrl) {
     context.ctrlOnly = withCtrl;
     context.noModifier = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     context.printing = PrintJobRunning && PrintJobRunning();
-    QListWidget* lookup = FocusedLookupList();
+    LookupListBox* lookup = FocusedLookupList();
     context.lookupFocused = lookup != nullptr;
     switch (KeyUpCommand(key, context)) {
         case DeskKeyCommand::ShowInformation:

@@ -18,7 +18,7 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class LookupListBox;
 class QPushButton;
 class QTableView;
 class QTextEdit;
@@ -133,9 +133,9 @@ class TfrmIva : public QWidget {
     QLineEdit* edF_Pag = nullptr;
     QLabel* imgMarchio = nullptr;
     // Lookup lists, hidden except while the user picks from them.
-    QListWidget* lstArtCod = nullptr;
-    QListWidget* lstArtDes = nullptr;
-    QListWidget* lstClienti = nullptr;
+    LookupListBox* lstArtCod = nullptr;
+    LookupListBox* lstArtDes = nullptr;
+    LookupListBox* lstClienti = nullptr;
     StatusHeader* hdrSts = nullptr;
 
     // The command column.
@@ -195,8 +195,7 @@ class TfrmIva : public QWidget {
     void edF_AccChange();
 
     // Lookup lists (Iva_Main_lookups.cpp). The core lists hold the entries; the list boxes
-    // show them in the same order. A box takes its texts when it is shown: filling tens of
-    // thousands of items into three hidden boxes would be most of a large start-up.
+    // are views over them, in the same order.
     ArticleLookup ArticleLookups;  // lstArtCod and lstArtDes
     ClientLookup ClientLookups;    // lstClienti
     void FillArticleLookup();
@@ -205,11 +204,9 @@ class TfrmIva : public QWidget {
     void ShowLookupLists();
     void ShowArticleLookup(int col, int row);
     void ShowClientLookup(const QLineEdit* field);
-    void PickArticleFromLookup(QListWidget* list);
+    void PickArticleFromLookup(LookupListBox* list);
     void PickClientFromLookup();
-    const LookupList& CoreListOf(const QListWidget* box) const;
-    void ListBoxFollows(QListWidget* box);  // refilled now if shown, else when next shown
-    void FillStaleListBox(QListWidget* box);
+    void ListBoxFollows(LookupListBox* box);
     int LookupTargetRow() const { return m_lookupRow; }
 
     // Numbering and registration (Iva_Main_register.cpp).
@@ -267,8 +264,8 @@ class TfrmIva : public QWidget {
     void RecoverRegistrations();
 
     bool IsOwnWidget(const QObject* object) const;
-    QListWidget* FocusedLookupList() const;
-    void CloseLookupList(QListWidget* list);
+    LookupListBox* FocusedLookupList() const;
+    void CloseLookupList(LookupListBox* list);
     void AskAbortPrint(const QString& heading);
     bool HandleTitleLabelMouse(QEvent* event);
     void HandleLineGridClick(QEvent* event);
@@ -281,8 +278,8 @@ class TfrmIva : public QWidget {
     void SetupLookupLists();
     bool LookupEvent(QObject* watched, QEvent* event);  // true when the event was used
     bool IsClientLookupField(const QObject* object) const;
-    bool IsLookupList(const QListWidget* box) const;
-    bool SelectFirstEntryByKey(QListWidget* box, const QKeyEvent* key);
+    bool IsLookupList(const LookupListBox* box) const;
+    bool SelectFirstEntryByKey(LookupListBox* box, const QKeyEvent* key);
 
     ProgramState& m_state;
     std::unique_ptr<InvoiceModel> m_model;
@@ -299,5 +296,4 @@ class TfrmIva : public QWidget {
     KeyChord m_pressedKey;  // a key release counts only after its press reached this window
     int m_lookupRow = 1;   // the sgDes row the article lists were last opened for
     QLineEdit* m_colouredField = nullptr;  // the field shown yellow
-    QList<QListWidget*> m_staleListBoxes;  // boxes whose core list changed since they were filled
 };

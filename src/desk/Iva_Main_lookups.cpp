@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QTableView>
 
@@ -20,6 +19,7 @@
 #include "common/qt_hourglass.h"
 #include "common/qt_text.h"
 #include "desk/lookups.h"
+#include "desk/qt_lookup_list_box.h"
 #include "dialogs/dialoghi.h"
 
 namespace {
@@ -27,27 +27,11 @@ namespace {
 constexpr int kArticleListHeight = 96;
 constexpr QRect kClientListPlace{220, 0, 177, 67};
 
-// The list box shows the core list's texts in its order, and is refilled whenever that list
-// changes, so a row of the box is the same row of the core list and the items need not carry
-// their entries (setting one per item costs more than the whole fill). One insertion of all
-// texts keeps a long fill linear.
-void ShowInListBox(QListWidget* box, const LookupList& list) {
-    box->setUpdatesEnabled(false);
-    box->clear();
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(list.Count()));
-    for (const LookupItem& item : list.Items()) texts.append(FromAnsi(item.Text));
-    box->addItems(texts);
-    box->setUpdatesEnabled(true);
-}
-
-// The entry of the selected item, when there is one.
-std::optional<std::size_t> SelectedEntry(const QListWidget* box, const LookupList& list) {
-    const QList<QListWidgetItem*> selected = box->selectedItems();
-    if (selected.isEmpty()) return std::nullopt;
-    const int row = box->row(selected.first());
-    if (row < 0 || static_cast<std::size_t>(row) >= list.Count()) return std::nullopt;
-    return list.Item(static_cast<std::size_t>(row)).Entry;
+// The entry of the selected item, when there is one. A box's rows are its core list's.
+std::optional<std::size_t> SelectedEntry(const LookupListBox* box, const LookupList& list) {
+    const std::optional<int> row = box->SelectedRow();
+    if (!row || *row < 0 || static_cast<std::size_t>(*row) >= list.Count()) return std::nullopt;
+    return list.Item(static_cast<std::size_t>(*row)).Entry;
 }
 
 void ReportUndecodedLines(const std::vector<LookupFillProblem>& problems) {
@@ -69,11 +53,8 @@ bool IsWithin(const QWidget* outer, const QObject* object) {
 }  // namespace
 
 void TfrmIva::SetupLookupLists() {
-    for (QListWidget* box : {lstArtCod, lstArtDes, lstClienti}) {
-        box->setSortingEnabled(false);  // the core lists are sorted already
-        box->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (LookupListBox* box : {lstArtCod, lstArtDes, lstClienti})
         box->setContextMenuPolicy(Qt::NoContextMenu);
-    }
     lstArtCod->resize(lstArtCod->width(), kArticleListHeight);
     lstArtDes->resize(lstArtDes->width(), kArticleListHeight);
     lstClienti->setGeometry(kClientListPlace);
@@ -104,28 +85,11 @@ void TfrmIva::FillClientLookup() {
 }
 
 void TfrmIva::ShowLookupLists() {
-    for (QListWidget* box : {lstArtCod, lstArtDes, lstClienti}) ListBoxFollows(box);
+    for (LookupListBox* box : {lstArtCod, lstArtDes, lstClienti}) ListBoxFollows(box);
 }
 
-const LookupList& TfrmIva::CoreListOf(const QListWidget* box) const {
-    if (box == lstArtCod) return ArticleLookups.Codes();
-    if (box == lstArtDes) return ArticleLookups.Descriptions();
-    return ClientLookups.Names();
-}
-
-void TfrmIva::ListBoxFollows(QListWidget* box) {
-    if (box->isVisible()) {
-        m_staleListBoxes.removeAll(box);
-        ShowInListBox(box, CoreListOf(box));
-    } else if (!m_staleListBoxes.contains(box)) {
-        m_staleListBoxes.append(box);
-    }
-}
-
-void TfrmIva::FillStaleListBox(QListWidget* box) {
-    if (!m_staleListBoxes.removeAll(box)) return;
-    const HourglassCursor wait;
-    ShowInListBox(box, CoreListOf(box));
+void TfrmIva::ListBoxFollows(LookupListBox* box) {
+    box->Follow();
 }
 
 void TfrmIva::ShowArticleLookup(int col, int row) {
@@ -138,7 +102,7 @@ void TfrmIva::ShowArticleLookup(int col, int row) {
     const int col1 = sgDes->columnWidth(kColCode);
     const int w = clientWidth - col0 - sgDes->columnWidth(kColAmount) + 16;
     const int top = sgDes->y() + clientHeight + 1;
-    QListWidget* box = nullptr;
+    LookupListBox* box = nullptr;
     if (col == kColCode) {
         box = lstArtCod;
         box->setGeometry(sgDes->x() + col0 + 1, top, w / 2, box->height());
@@ -161,7 +125,7 @@ void TfrmIva::ShowClientLookup(const QLineEdit* field) {
     lstClienti->setFocus();
 }
 
-void TfrmIva::PickArticleFromLookup(QListWidget* list) {
+void TfrmIva::PickArticleFromLookup(LookupListBox* list) {
     const std::optional<std::size_t> entry = SelectedEntry(
         list, list == lstArtCod ? ArticleLookups.Codes() : ArticleLookups.Descriptions());
     const std::string* line =
@@ -191,16 +155,16 @@ void TfrmIva::PickClientFromLookup() {
     sgDes->setFocus();
 }
 
-bool TfrmIva::IsLookupList(const QListWidget* box) const {
+bool TfrmIva::IsLookupList(const LookupListBox* box) const {
     return box == lstArtCod || box == lstArtDes || box == lstClienti;
 }
 
 // A list opens with nothing selected, its first entry only framed: the first Down (or Up)
 // selects that entry, as a list box does, and the keys move the selection from there.
-bool TfrmIva::SelectFirstEntryByKey(QListWidget* box, const QKeyEvent* key) {
+bool TfrmIva::SelectFirstEntryByKey(LookupListBox* box, const QKeyEvent* key) {
     const bool upOrDown = key->key() == Qt::Key_Down || key->key() == Qt::Key_Up;
     if (!upOrDown || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    if (!box->selectedItems().isEmpty() || box->count() == 0) return false;
+    if (box->SelectedRow() || box->count() == 0) return false;
     box->setCurrentRow(0);
     return true;
 }
@@ -214,22 +178,21 @@ bool TfrmIva::LookupEvent(QObject* watched, QEvent* event) {
     if (!sgDes) return false;  // the window is being taken down
     switch (event->type()) {
         case QEvent::Show:
-            // However a box comes to be shown, it shows the core list's texts by then, with
-            // nothing selected: a pick takes only what the user chose this time.
-            for (QListWidget* box : {lstArtCod, lstArtDes, lstClienti}) {
+            // However a box comes to be shown, it shows nothing selected: a pick takes only
+            // what the user chose this time.
+            for (LookupListBox* box : {lstArtCod, lstArtDes, lstClienti}) {
                 if (watched != box) continue;
-                FillStaleListBox(box);
                 box->clearSelection();
                 box->setCurrentRow(-1);
             }
             return false;
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (auto* box = qobject_cast<QListWidget*>(watched); box && IsLookupList(box))
+            if (auto* box = qobject_cast<LookupListBox*>(watched); box && IsLookupList(box))
                 if (SelectFirstEntryByKey(box, key)) return true;
             if (!IsCtrlEnter(key)) return false;
             if (watched == lstArtCod || watched == lstArtDes) {
-                PickArticleFromLookup(static_cast<QListWidget*>(watched));
+                PickArticleFromLookup(static_cast<LookupListBox*>(watched));
             } else if (watched == lstClienti) {
                 PickClientFromLookup();
             } else if (IsClientLookupField(watched)) {
@@ -255,7 +218,7 @@ bool TfrmIva::LookupEvent(QObject* watched, QEvent* event) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const bool right = mouse->button() == Qt::RightButton;
             const bool left = mouse->button() == Qt::LeftButton;
-            for (QListWidget* box : {lstArtCod, lstArtDes}) {
+            for (LookupListBox* box : {lstArtCod, lstArtDes}) {
                 if (watched != box->viewport()) continue;
                 if (left) PickArticleFromLookup(box);
                 if (right) box->hide();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "common/ansi_text.h"
 #include "common/number_format.h"
@@ -53,52 +54,84 @@ const std::string* LineAt(const std::vector<std::string>& list, std::size_t inde
 
 void LookupList::Assign(std::vector<LookupItem> items) {
     m_items = std::move(items);
-    m_sorted = m_items.empty();
+    Sort();
 }
 
-void LookupList::Sort() const {
-    m_sorted = true;
+void LookupList::Sort() {
     std::vector<LookupItem> items = std::move(m_items);
-    // Each text's alphabetical key is made once into one buffer and the sort compares plain
-    // bytes (unsigned, shorter first, as CompareAlphabetically does): first the key's leading
-    // eight bytes as one number, which settles most comparisons without touching the texts,
-    // then the whole key, then the texts themselves. The position breaks the last ties, so
-    // identical texts keep their order.
+    // Lists repeat their texts a lot (a few hundred descriptions among many thousand
+    // articles), and comparing two identical texts is the dearest comparison there is: the
+    // items are first grouped by text, only the distinct texts are sorted, and the items then
+    // take their group's place in the order they came, so identical texts keep that order.
+    std::vector<std::uint32_t> group(items.size());
+    std::vector<std::string_view> texts;
+    {
+        // Open addressing over a table at least twice the item count: no allocation per text.
+        std::size_t size = 16;
+        while (size < 2 * items.size()) size *= 2;
+        constexpr std::uint32_t kFree = UINT32_MAX;
+        std::vector<std::uint32_t> slots(size, kFree);
+        const std::hash<std::string_view> hash;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::string_view text = items[i].Text;
+            std::size_t slot = hash(text) & (size - 1);
+            while (slots[slot] != kFree && texts[slots[slot]] != text)
+                slot = (slot + 1) & (size - 1);
+            if (slots[slot] == kFree) {
+                slots[slot] = static_cast<std::uint32_t>(texts.size());
+                texts.push_back(text);
+            }
+            group[i] = slots[slot];
+        }
+    }
+    // Each distinct text's alphabetical key is made once into one buffer and the sort compares
+    // plain bytes (unsigned, shorter first, as CompareAlphabetically does): first the key's
+    // leading eight bytes as one number, which settles most comparisons without touching the
+    // texts, then the whole key, then the texts themselves.
     std::size_t total = 0;
-    for (const LookupItem& item : items) total += item.Text.size();
+    for (std::string_view text : texts) total += text.size();
     std::string keys;
     keys.reserve(2 * total);  // a letter's key is at most two bytes
     struct Keyed {
         std::uint64_t Head;
         std::string_view Key;
-        std::size_t At;
+        std::uint32_t Group;
     };
     std::vector<Keyed> keyed;
-    keyed.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    keyed.reserve(texts.size());
+    for (std::size_t g = 0; g < texts.size(); ++g) {
         const std::size_t start = keys.size();
-        keys += AlphabeticalKey(items[i].Text);
+        AppendAlphabeticalKey(keys, texts[g]);
         std::uint64_t head = 0;
         for (std::size_t b = 0; b < 8; ++b) {
             const std::size_t at = start + b;
             head = (head << 8) | (at < keys.size() ? static_cast<unsigned char>(keys[at]) : 0u);
         }
         // The buffer was reserved whole, so the views stay valid while it grows.
-        keyed.push_back({head, std::string_view(keys).substr(start, keys.size() - start), i});
+        keyed.push_back({head, std::string_view(keys).substr(start, keys.size() - start),
+                         static_cast<std::uint32_t>(g)});
     }
-    std::sort(keyed.begin(), keyed.end(), [&items](const Keyed& a, const Keyed& b) {
+    std::sort(keyed.begin(), keyed.end(), [&texts](const Keyed& a, const Keyed& b) {
         if (a.Head != b.Head) return a.Head < b.Head;
-        int order = a.Key.compare(b.Key);
-        if (order == 0) order = items[a.At].Text.compare(items[b.At].Text);
-        return order != 0 ? order < 0 : a.At < b.At;
+        const int order = a.Key.compare(b.Key);
+        if (order != 0) return order < 0;
+        return texts[a.Group] < texts[b.Group];
     });
-    m_items.clear();
-    m_items.reserve(items.size());
-    for (const Keyed& k : keyed) m_items.push_back(std::move(items[k.At]));
+    // Where each group starts in the sorted list, then every item to its group's next place.
+    std::vector<std::size_t> place(texts.size(), 0);
+    for (std::uint32_t g : group) ++place[g];
+    std::size_t at = 0;
+    for (const Keyed& k : keyed) {
+        const std::size_t count = place[k.Group];
+        place[k.Group] = at;
+        at += count;
+    }
+    texts.clear();
+    m_items.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) m_items[place[group[i]]++] = std::move(items[i]);
 }
 
 std::size_t LookupList::Insert(std::string text, std::size_t entry) {
-    if (!m_sorted) Sort();
     const auto at =
         std::upper_bound(m_items.begin(), m_items.end(), std::string_view(text), ItemBefore{});
     const auto position = static_cast<std::size_t>(at - m_items.begin());
@@ -123,7 +156,10 @@ std::vector<LookupFillProblem> ArticleLookup::Fill(
     const std::vector<std::string>& articleList, const std::vector<std::string>& newArticleLines) {
     std::vector<LookupFillProblem> problems;
     std::vector<LookupItem> codes, descriptions;
+    // The old texts go first, so the new ones can take their memory.
     m_entries.clear();
+    m_codes.Clear();
+    m_descriptions.Clear();
     codes.reserve(articleList.size() + newArticleLines.size());
     descriptions.reserve(codes.capacity());
     std::vector<std::string_view> fields;  // only two of the six are kept
@@ -167,6 +203,7 @@ std::vector<LookupFillProblem> ClientLookup::Fill(const std::vector<std::string>
     std::vector<LookupFillProblem> problems;
     std::vector<LookupItem> names;
     m_entries.clear();
+    m_names.Clear();
     names.reserve(clientList.size() + newClientLines.size());
     std::vector<std::string_view> fields;  // only the surname and the name are kept
     auto addLines = [&](const std::vector<std::string>& lines, bool isNew) {

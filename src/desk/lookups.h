@@ -31,29 +31,22 @@ struct LookupItem {
 // and keep the order in which they came.
 class LookupList {
   public:
-    void Clear() {
-        m_items.clear();
-        m_sorted = true;
-    }
-    // Sorts once, so filling from n lines costs n log n; the sort waits for the first reading
-    // of the order, so that start-up pays only for splitting the lines.
+    void Clear() { m_items = {}; }
+    // Sorts once, so filling from n lines costs n log n, and at once: the first registration
+    // or opening of a list then finds the order made.
     void Assign(std::vector<LookupItem> items);
     // Returns the position the text took: after every identical text already there.
     std::size_t Insert(std::string text, std::size_t entry);
 
     std::size_t Count() const { return m_items.size(); }
     const LookupItem& Item(std::size_t position) const { return Items().at(position); }
-    const std::vector<LookupItem>& Items() const {
-        if (!m_sorted) Sort();
-        return m_items;
-    }
+    const std::vector<LookupItem>& Items() const { return m_items; }
     bool Contains(std::string_view text) const;  // letter case ignored (EqualIgnoringCase1252)
 
   private:
-    void Sort() const;
+    void Sort();
 
-    mutable std::vector<LookupItem> m_items;
-    mutable bool m_sorted = true;
+    std::vector<LookupItem> m_items;
 };
 
 // A list-file line that did not decode while a list was filled.

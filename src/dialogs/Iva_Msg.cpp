@@ -16,6 +16,7 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include "common/atomic_file.h"
 #include "common/data_folder.h"
 #include "common/number_format.h"
 #include "common/qt_hourglass.h"
@@ -285,6 +286,7 @@ bool TfrmMsg::MayReplaceUnread(bool unread, const std::string& path, bool intera
 
 bool TfrmMsg::SaveStep(const ExitChoices& c, bool interactive) {
     HourglassCursor hourglass;
+    const ReplacedFilesHeld replacedFiles;  // no save here waits for the kernel to free another
     const std::string& folder = m_state.Desk.DataFolder;
     m_unsavedFiles.clear();
     auto failed = [this](const char* name) { m_unsavedFiles.push_back(name); };

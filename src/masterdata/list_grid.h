@@ -1,12 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "common/text_grid.h"
 
 // The row record of the articles and clients grids: what a list line holds beyond its shown
 // fields.
@@ -46,17 +46,20 @@ struct CellStatus {
 // The list-grid model shared by the articles and clients windows: every data row is one list
 // line, column 0 holds the row number and carries the row record. Rows removed from the end
 // keep their texts, so adding a row again brings them back.
+// A filled row keeps only its place in a copy of the list's lines, and is split into its
+// texts the first time one of them is read or written: a window shows a screenful of a long
+// list, so filling, sorting and storing never make texts for every row at once.
 class ListGrid {
   public:
     explicit ListGrid(ListGridLayout layout);
 
     const ListGridLayout& Layout() const { return m_layout; }
-    TextGrid& Texts() { return m_texts; }
-    const TextGrid& Texts() const { return m_texts; }
-    int RowCount() const { return m_texts.RowCount(); }
-    int ColCount() const { return m_texts.ColCount(); }
-    const std::string& Cell(int col, int row) const { return m_texts.Cell(col, row); }
-    void SetCell(int col, int row, std::string text) { m_texts.SetCell(col, row, std::move(text)); }
+    int RowCount() const { return m_rowCount; }
+    int ColCount() const { return static_cast<int>(m_layout.Headers.size()); }
+    // Outside the columns, or beyond every row ever held, a read gives an empty text and a
+    // write does nothing.
+    const std::string& Cell(int col, int row) const;
+    void SetCell(int col, int row, std::string text);
 
     // Null for an error row (a list line that did not split) and outside the data rows.
     const TObjDC* RowRecord(int row) const;
@@ -107,17 +110,39 @@ class ListGrid {
 
   private:
     struct RowState {
+        std::vector<std::string> Texts;  // one per column
         std::optional<TObjDC> Record;
         std::string LineAsRead;  // an error row is stored back exactly as it came
     };
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    // A grid row: the list line it shows while untouched, or its own state once split.
+    struct RowPlace {
+        std::uint32_t Line = kNone;
+        std::uint32_t State = kNone;
+    };
 
-    RowState& StateOf(int row);
+    std::string_view Line(std::uint32_t line) const;
+    RowState Split(const RowPlace& place) const;
+    RowState& StateOf(int row) const;  // splits the row's line when that was not done yet
+    // Untouched rows only: the line's fields as views, false for an error row (or no line).
+    bool LineFields(const RowPlace& place, std::vector<std::string_view>& fields) const;
+    // A cell's text without splitting its row for good: a view of the row's state or of its
+    // line, or of `made` when that is the code made for an empty one.
+    std::string_view PeekCell(int col, int row, std::vector<std::string_view>& fields,
+                              std::string& made) const;
+    // The row's state as it is or as splitting its line would give it, without keeping it.
+    template <class Use>
+    void WithRow(int row, Use use) const;
+    void SetRowCount(int rows);
     void SwapRows(int a, int b);
-    void QuickSort(int left, int right, int col, std::vector<std::string>& keys, bool& moved);
+    void QuickSort(int left, int right, std::vector<std::string_view>& keys, bool& moved);
 
     ListGridLayout m_layout;
-    TextGrid m_texts;
-    std::vector<RowState> m_rows;  // indexed by grid row; may run beyond the row count
+    int m_rowCount = 2;
+    std::string m_lineBytes;                // the lines the grid was filled from, end to end
+    std::vector<std::size_t> m_lineStarts;  // where each begins; one more for the end
+    mutable std::vector<RowPlace> m_rows;   // indexed by grid row; may run beyond the row count
+    mutable std::deque<RowState> m_states;  // a deque: a text read stays where it is
 };
 
 // Article and client layouts, as the two windows use them.

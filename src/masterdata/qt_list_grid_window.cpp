@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -35,11 +34,63 @@ namespace {
 
 constexpr int kRowHeight = 16;
 
+}  // namespace
+
 // The view shows the data cells; the fixed row and column become its headers, so they stay
-// in place while the data scrolls, as a string grid's fixed cells do.
-class DataCellsProxy : public QSortFilterProxyModel {
+// in place while the data scrolls, as a string grid's fixed cells do. The model asks the grid
+// only for the cells on screen.
+class ListGridCellsModel : public QAbstractTableModel {
   public:
-    DataCellsProxy(ListGrid& grid, QObject* parent) : QSortFilterProxyModel(parent), m_grid(grid) {}
+    ListGridCellsModel(ListGrid& grid, QObject* parent)
+        : QAbstractTableModel(parent), m_grid(grid) {}
+
+    // Called whenever the user sets a cell's text (grid column and row); the grid already
+    // holds the text when it runs.
+    void SetEditHandler(std::function<void(int col, int row)> handler) {
+        m_onEdit = std::move(handler);
+    }
+
+    void Refresh() {
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
+    void ResetShape() {
+        beginResetModel();
+        endResetModel();
+    }
+    void RefreshCell(int col, int row) {
+        const QModelIndex i = index(row - 1, col - 1);
+        emit dataChanged(i, i);
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : m_grid.RowCount() - 1;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : m_grid.ColCount() - 1;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) return {};
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return FromAnsi(m_grid.Cell(index.column() + 1, index.row() + 1));
+            case Qt::TextAlignmentRole:
+                return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+            default:
+                return {};
+        }
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (!index.isValid() || role != Qt::EditRole) return false;
+        const int col = index.column() + 1, row = index.row() + 1;
+        m_grid.SetCell(col, row, ToAnsi(value.toString()));
+        emit dataChanged(index, index);
+        if (m_onEdit) m_onEdit(col, row);
+        return true;
+    }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (role != Qt::DisplayRole) return {};
@@ -48,23 +99,19 @@ class DataCellsProxy : public QSortFilterProxyModel {
     }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
-        Qt::ItemFlags f = QSortFilterProxyModel::flags(index);
+        if (!index.isValid()) return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         // An error row is stored exactly as it was read, so typing into it would be lost.
-        if (index.isValid() && m_grid.IsErrorRow(index.row() + 1)) f &= ~Qt::ItemIsEditable;
+        if (!m_grid.IsErrorRow(index.row() + 1)) f |= Qt::ItemIsEditable;
         return f;
-    }
-
-  protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex&) const override {
-        return sourceRow > 0;
-    }
-    bool filterAcceptsColumn(int sourceColumn, const QModelIndex&) const override {
-        return sourceColumn > 0;
     }
 
   private:
     ListGrid& m_grid;
+    std::function<void(int, int)> m_onEdit;
 };
+
+namespace {
 
 // Hands every change of the editor's text to the grid at once, so that the length limit is
 // checked while the user types.
@@ -210,7 +257,6 @@ ListGridWindow::~ListGridWindow() {
     QTableView* view = m_view;
     m_view = nullptr;  // the filter below ignores what the view sends while it goes
     delete view;
-    delete m_proxy;
     delete m_model;
 }
 
@@ -239,10 +285,8 @@ void ListGridWindow::BuildGrid() {
     m_status[0]->setFixedWidth(metrics.horizontalAdvance("20000/20001 (00-00-0000)") + 10);
     m_status[1]->setFixedWidth(metrics.horizontalAdvance("Lunghezza campo") + 10);
 
-    m_model = new TextGridModel(&m_grid.Texts(), 1, 1, this);
+    m_model = new ListGridCellsModel(m_grid, this);
     m_model->SetEditHandler([this](int col, int row) { sgSetEditText(col, row); });
-    m_proxy = new DataCellsProxy(m_grid, this);
-    m_proxy->setSourceModel(m_model);
 
     m_view = new QTableView(pnlLeft);
     m_view->setFont(gridFont);
@@ -250,7 +294,7 @@ void ListGridWindow::BuildGrid() {
     auto* numbers = new FixedCellHeader(Qt::Vertical, m_grid, m_view);
     m_view->setHorizontalHeader(top);
     m_view->setVerticalHeader(numbers);
-    m_view->setModel(m_proxy);
+    m_view->setModel(m_model);
     top->setSectionResizeMode(QHeaderView::Interactive);
     top->setFixedHeight(kRowHeight + 2);
     numbers->setSectionResizeMode(QHeaderView::Fixed);
@@ -378,7 +422,7 @@ void ListGridWindow::RefreshShape() {
     m_model->ResetShape();
     const int row = std::clamp(current.isValid() ? current.row() : 0, 0, m_grid.RowCount() - 2);
     const int col = current.isValid() ? current.column() : 0;
-    m_view->setCurrentIndex(m_proxy->index(row, col));
+    m_view->setCurrentIndex(m_model->index(row, col));
 }
 
 void ListGridWindow::FillGrid() {
@@ -411,7 +455,7 @@ void ListGridWindow::StoreGrid() {
 }
 
 void ListGridWindow::SelectCell(int col, int row) {
-    m_view->setCurrentIndex(m_proxy->index(row - 1, col - 1));
+    m_view->setCurrentIndex(m_model->index(row - 1, col - 1));
 }
 
 void ListGridWindow::ShowStatus(int section, const QString& text) {
@@ -461,7 +505,7 @@ void ListGridWindow::SelectLastRow() {
     m_grid.GridModified = true;
     const QModelIndex current = m_view->currentIndex();
     const QModelIndex last =
-        m_proxy->index(m_grid.RowCount() - 2, current.isValid() ? current.column() : 0);
+        m_model->index(m_grid.RowCount() - 2, current.isValid() ? current.column() : 0);
     m_view->setCurrentIndex(last);
     m_view->scrollTo(last);
 }
@@ -524,7 +568,7 @@ void ListGridWindow::sgSetEditText(int col, int row) {
     if (!tooLong) return;
     // The editor shows the cut text under the message, and typing goes on in it afterwards.
     QPointer<QLineEdit> editor =
-        qobject_cast<QLineEdit*>(m_view->indexWidget(m_proxy->index(row - 1, col - 1)));
+        qobject_cast<QLineEdit*>(m_view->indexWidget(m_model->index(row - 1, col - 1)));
     if (editor) editor->setText(FromAnsi(m_grid.Cell(col, row)));
     auto* delegate = static_cast<CellEditDelegate*>(m_view->itemDelegate());
     delegate->HoldEditor(true);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/key_chord.h"
-#include "common/qt_grid_model.h"
 #include "masterdata/list_grid.h"
 
 class QAction;
@@ -14,7 +13,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QSortFilterProxyModel;
+class ListGridCellsModel;
 class QTableView;
 struct ProgramState;
 
@@ -125,8 +124,7 @@ class ListGridWindow : public QDialog {
     void RefreshTexts();
 
     ListGrid m_grid;
-    TextGridModel* m_model = nullptr;
-    QSortFilterProxyModel* m_proxy = nullptr;
+    ListGridCellsModel* m_model = nullptr;
     QTableView* m_view = nullptr;
     QWidget* hdrSts = nullptr;
     QLabel* m_status[3] = {};

@@ -4,40 +4,41 @@
 
 #include "common/ansi_text.h"
 
-namespace {
-
-// Removes everything up to and including the first occurrence of c; false when there is none.
-bool DropThrough(std::string_view& s, char c) {
-    const std::size_t at = s.find(c);
-    if (at == std::string_view::npos) return false;
-    s.remove_prefix(at + 1);
-    return true;
-}
-
-}  // namespace
-
 bool SplitQuotedFieldViews(std::string_view line, std::vector<std::string_view>& fields, int high) {
     if (high < 0) {
         fields.clear();
         return false;
     }
     fields.assign(static_cast<std::size_t>(high) + 1, std::string_view());
-    std::string_view s = line.substr(0, kMaxLineLength);
+    // Plain scans: the fields are short, and a library search per quote and comma costs more
+    // than the bytes it looks at.
+    const std::string_view s = line.substr(0, kMaxLineLength);
+    const std::size_t end = s.size();
+    std::size_t at = 0;
     int commas = 0;
     for (int j = 0; j <= high; ++j) {
         std::string_view& field = fields[static_cast<std::size_t>(j)];
-        if (!s.empty() && s.front() == '"') {
-            s.remove_prefix(1);
-            const std::size_t close = s.find('"');
-            if (close != std::string_view::npos) {
-                field = s.substr(0, close);
-                s.remove_prefix(close + 1);
+        if (at < end && s[at] == '"') {
+            std::size_t close = at + 1;
+            while (close < end && s[close] != '"') ++close;
+            if (close < end) {
+                field = s.substr(at + 1, close - at - 1);
+                at = close + 1;
+            } else {
+                at += 1;  // an unclosed quote: an empty field, its text skipped up to the comma
             }
-            // An unclosed quote gives an empty field; its text is skipped up to the comma.
         } else {
-            field = s.substr(0, s.find(','));
+            std::size_t comma = at;
+            while (comma < end && s[comma] != ',') ++comma;
+            field = s.substr(at, comma - at);
         }
-        if (DropThrough(s, ',')) ++commas;
+        // Past the next comma; without one the rest stays for the fields still to come.
+        std::size_t comma = at;
+        while (comma < end && s[comma] != ',') ++comma;
+        if (comma < end) {
+            at = comma + 1;
+            ++commas;
+        }
     }
     return commas == high;
 }
@@ -87,10 +88,38 @@ void ShortenLongestFields(std::vector<std::string>& fields, std::size_t excess) 
 
 std::string JoinQuotedFields(const std::vector<std::string>& fields, int high) {
     if (high < 0) return {};
+    const std::size_t count = static_cast<std::size_t>(high) + 1;
+    // Straight into the line, as the longer way below would make it: most lines fit.
+    std::string line;
+    std::size_t length = 3 * count - 1;
+    for (std::size_t i = 0; i < count && i < fields.size(); ++i) length += fields[i].size();
+    if (length <= kMaxLineLength) {
+        line.reserve(length);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0) line += ',';
+            line += '"';
+            if (i < fields.size()) line += fields[i];
+            line += '"';
+        }
+        // Quotes and control characters are rare: the fields are copied whole and then mended.
+        std::size_t at = 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t size = i < fields.size() ? fields[i].size() : 0;
+            for (std::size_t k = at; k < at + size; ++k) {
+                const char c = line[k];
+                if (c == '"')
+                    line[k] = kQuoteReplacement;
+                else if (IsControlCharacter(c))
+                    line[k] = ' ';
+            }
+            at += size + 3;
+        }
+        return line;
+    }
     std::vector<std::string> parts(static_cast<std::size_t>(high) + 1);
     for (std::size_t i = 0; i < parts.size() && i < fields.size(); ++i)
         parts[i] = BlankControlCharacters(ReplaceDoubleQuotes(fields[i]));
-    std::string line = JoinFields(parts);
+    line = JoinFields(parts);
     if (line.size() <= kMaxLineLength) return line;
     // Cutting the line at the bound would lose the date and the deletion mark at its end, and
     // the record would no longer read back; the longest texts give up their ends instead.

@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -29,6 +28,7 @@
 #include "desk/Iva_Main.h"
 #include "desk/invoice_record.h"
 #include "desk/program_state.h"
+#include "desk/qt_lookup_list_box.h"
 #include "dialogs/Iva_Msg.h"
 #include "dialogs/dialoghi.h"
 #include "masterdata/Iva_Art.h"
@@ -74,14 +74,14 @@ std::string Lines(const std::vector<std::string>& lines) {
     return bytes;
 }
 
-// What the box shows when opened: a box takes its texts when it is shown.
-QStringList Texts(QListWidget* box) {
+// What the box shows when opened.
+QStringList Texts(LookupListBox* box) {
     if (!box->isVisible()) {
         box->show();
         box->hide();
     }
     QStringList texts;
-    for (int i = 0; i < box->count(); ++i) texts << box->item(i)->text();
+    for (int i = 0; i < box->count(); ++i) texts << box->text(i);
     return texts;
 }
 
@@ -156,8 +156,10 @@ class WorkingDay : public ::testing::Test {
             box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
     }
 
-    static void ClickEntry(QListWidget* box, const QString& text) {
-        const QList<QListWidgetItem*> found = box->findItems(text, Qt::MatchExactly);
+    static void ClickEntry(LookupListBox* box, const QString& text) {
+        QList<int> found;
+        for (int i = 0; i < box->count(); ++i)
+            if (box->text(i) == text) found << i;
         ASSERT_EQ(found.size(), 1) << text.toStdString();
         QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
                           box->visualItemRect(found.front()).center());
@@ -175,7 +177,7 @@ class WorkingDay : public ::testing::Test {
         QTableView* grid = Iva().sgDes;
         QTest::mouseClick(grid->viewport(), Qt::RightButton, {},
                           grid->visualRect(LineCell(col, row)).center());
-        QListWidget* list = col == kColCode ? Iva().lstArtCod : Iva().lstArtDes;
+        LookupListBox* list = col == kColCode ? Iva().lstArtCod : Iva().lstArtDes;
         ASSERT_TRUE(list->isVisible());
         ClickEntry(list, entry);
         EXPECT_FALSE(list->isVisible());

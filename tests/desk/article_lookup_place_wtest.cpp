@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QHeaderView>
-#include <QListWidget>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
 #include "desk/Iva_Main.h"
 #include "desk/program_state.h"
+#include "desk/qt_lookup_list_box.h"
 #include "masterdata/quoted_fields.h"
 #include "support/dialog_recorder.h"
 #include "support/temp_folder.h"
@@ -41,7 +41,7 @@ TEST(ArticleLookupPlace, ListsMeasureFromTheGridsClientArea) {
     struct Case {
         int widenDescription;  // pixels added to the description column first
         int col;
-        QListWidget* list;
+        LookupListBox* list;
         bool horizontalBar;  // the columns no longer fit the width
     };
     for (const Case& c : {Case{0, 1, frm.lstArtCod, false}, Case{0, 2, frm.lstArtDes, false},

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTest>
 
 #include "common/ansi_text.h"
 #include "common/qt_text.h"
 #include "desk/Iva_Main.h"
 #include "desk/program_state.h"
+#include "desk/qt_lookup_list_box.h"
 #include "dialogs/dialoghi.h"
 #include "masterdata/quoted_fields.h"
 #include "support/dialog_recorder.h"

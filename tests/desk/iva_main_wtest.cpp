@@ -1,4 +1,5 @@
 #include "desk/Iva_Main.h"
+#include "desk/qt_lookup_list_box.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -7,7 +8,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextBlock>
@@ -285,7 +285,7 @@ TEST_F(IvaMainTest, EscapeCountsOnlyAloneAndAfterItsOwnPress) {
 TEST_F(IvaMainTest, EscapeInALookupListOnlyClosesIt) {
     QApplication::setActiveWindow(m_frm.get());  // keyboard focus needs the active window
     struct Case {
-        QListWidget* list;
+        LookupListBox* list;
         QWidget* focusAfter;
     };
     for (const Case& c :

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTableView>
 #include <QTest>
 
 #include "desk/Iva_Main.h"
 #include "desk/program_state.h"
+#include "desk/qt_lookup_list_box.h"
 #include "dialogs/dialoghi.h"
 #include "masterdata/quoted_fields.h"
 #include "support/dialog_recorder.h"
@@ -66,21 +66,20 @@ class LookupsWindowTest : public ::testing::Test {
         QTest::mouseClick(m_frm->sgDes->viewport(), Qt::RightButton, {}, CellCentre(col, row));
     }
 
-    // What the box shows when opened: a box takes its texts when it is shown.
-    static QStringList Texts(QListWidget* box) {
+    // What the box shows when opened.
+    static QStringList Texts(LookupListBox* box) {
         if (!box->isVisible()) {
             box->show();
             box->hide();
         }
         QStringList texts;
-        for (int i = 0; i < box->count(); ++i) texts << box->item(i)->text();
+        for (int i = 0; i < box->count(); ++i) texts << box->text(i);
         return texts;
     }
 
     // Selects an entry and releases the left button on it.
-    static void ClickEntry(QListWidget* box, int index) {
-        QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
-                          box->visualItemRect(box->item(index)).center());
+    static void ClickEntry(LookupListBox* box, int index) {
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(index).center());
     }
 
     DialogRecorder m_dialogs{1};
@@ -95,7 +94,7 @@ TEST_F(LookupsWindowTest, PickingADescriptionKeepsTheQuantityAndComputesTheAmoun
     TypeIntoCell(kColQuantity, 2, "3");
     RightClickCell(kColDescription, 2);
 
-    QListWidget* des = m_frm->lstArtDes;
+    LookupListBox* des = m_frm->lstArtDes;
     ASSERT_TRUE(des->isVisible());
     EXPECT_FALSE(m_frm->lstArtCod->isVisible());
     EXPECT_EQ(Texts(des), (QStringList{"Dado", "Vite"}));
@@ -125,7 +124,7 @@ TEST_F(LookupsWindowTest, PickingACodeWithPriceZeroLeavesANewRowAtZero) {
     m_frm->sgDes->setFocus();
     m_frm->sgDes->setCurrentIndex(LineCell(kColCode, 1));
     QTest::keyClick(m_frm->sgDes, Qt::Key_Return, Qt::ControlModifier);
-    QListWidget* cod = m_frm->lstArtCod;
+    LookupListBox* cod = m_frm->lstArtCod;
     ASSERT_TRUE(cod->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), cod);
     cod->setCurrentRow(0);
@@ -157,7 +156,7 @@ TEST_F(LookupsWindowTest, PickingAClientWithoutTitleKeepsTheShownTitle) {
     EXPECT_EQ(m_frm->edC_Tit->text(), "Spett.le");
 
     QTest::mouseClick(m_frm->edC_Cog, Qt::RightButton);
-    QListWidget* cli = m_frm->lstClienti;
+    LookupListBox* cli = m_frm->lstClienti;
     ASSERT_TRUE(cli->isVisible());
     EXPECT_EQ(cli->geometry(),
               QRect(220, m_frm->pnlCli->y() + m_frm->pnlCli->height() - 1, 177, 67));
@@ -188,7 +187,7 @@ TEST_F(LookupsWindowTest, RightButtonAndEscCloseTheListsCopyingNothing) {
     RightClickCell(kColCode, 3);
     ASSERT_TRUE(m_frm->lstArtCod->isVisible());
     QTest::mouseClick(m_frm->lstArtCod->viewport(), Qt::RightButton, {},
-                      m_frm->lstArtCod->visualItemRect(m_frm->lstArtCod->item(0)).center());
+                      m_frm->lstArtCod->visualItemRect(0).center());
     EXPECT_FALSE(m_frm->lstArtCod->isVisible());
 
     QTest::mouseClick(m_frm->edC_Nom, Qt::RightButton);
@@ -249,12 +248,12 @@ TEST_F(LookupsWindowTest, AnOpenBoxFollowsAtOnceAndAHiddenOneWhenNextOpened) {
     m_state.ArticleList = {Article("M1", "Martello", "9")};
     Show();
     RightClickCell(kColCode, 1);
-    QListWidget* cod = m_frm->lstArtCod;
+    LookupListBox* cod = m_frm->lstArtCod;
     ASSERT_TRUE(cod->isVisible());
     m_state.ArticleList.push_back(Article("A0", "Ancora", "5"));
     m_frm->FillArticleLookup();
     ASSERT_EQ(cod->count(), 2);  // shown: refilled now
-    EXPECT_EQ(cod->item(0)->text(), "A0");
+    EXPECT_EQ(cod->text(0), "A0");
     ClickEntry(cod, 0);
     EXPECT_EQ(LineText(kColDescription, 1), "Ancora");
 
@@ -321,9 +320,9 @@ TEST_F(LookupsWindowTest, KeyboardPickingStartsWithNothingSelected) {
                 Article(codes[i].toStdString(), "Art " + codes[i].toStdString(), "10"));
         }
         Show();
-        QListWidget* box = c.list == List::Clients ? m_frm->lstClienti
-                           : c.list == List::Codes ? m_frm->lstArtCod
-                                                   : m_frm->lstArtDes;
+        LookupListBox* box = c.list == List::Clients ? m_frm->lstClienti
+                             : c.list == List::Codes ? m_frm->lstArtCod
+                                                     : m_frm->lstArtDes;
         for (int round = 0; round < 2; ++round) {  // opened again after a pick, afresh
             if (c.list == List::Clients) {
                 m_frm->edC_Nom->setFocus();
@@ -336,7 +335,7 @@ TEST_F(LookupsWindowTest, KeyboardPickingStartsWithNothingSelected) {
             }
             ASSERT_TRUE(box->isVisible());
             ASSERT_EQ(QApplication::focusWidget(), box);
-            EXPECT_TRUE(box->selectedItems().isEmpty());
+            EXPECT_FALSE(box->SelectedRow());
             for (Qt::Key key : c.keys) QTest::keyClick(box, key);
             QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
             EXPECT_FALSE(box->isVisible());

@@ -1,8 +1,8 @@
 #include "desk/Iva_Main.h"
+#include "desk/qt_lookup_list_box.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -180,10 +180,10 @@ TEST_F(RegistrationWindowTest, CollectsNewArticlesAndClientsOnce) {
     EXPECT_EQ(fields,
               (std::vector<std::string>{"#001DAD1.5", "dado", "1.5", "20", "31-05-1999", "0"}));
     EXPECT_EQ(m_state.NewClientLines.size(), 1u);
-    for (QListWidget* box : {m_frm->lstArtCod, m_frm->lstClienti}) box->show();  // they fill then
+    for (LookupListBox* box : {m_frm->lstArtCod, m_frm->lstClienti}) box->show();
     EXPECT_EQ(m_frm->lstArtCod->count(), 2);
     EXPECT_EQ(m_frm->lstClienti->count(), 1);
-    for (QListWidget* box : {m_frm->lstArtCod, m_frm->lstClienti}) box->hide();
+    for (LookupListBox* box : {m_frm->lstArtCod, m_frm->lstClienti}) box->hide();
 
     // The same client again, written in other letter case, is already known.
     TypeClient("Verdi", "Anna");

@@ -1,6 +1,7 @@
 #include "masterdata/list_grid.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ std::string Entry(const std::string& name, const std::string& surname, const std
     return JoinQuotedFields(
         {name, surname, contact1, contact2, "Corso Como 5", cap, town, province, date, mark},
         kAddressBookHigh);
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
 }
 
 ListGrid ArticlesFrom(const std::vector<std::string>& list) {
@@ -361,4 +368,39 @@ TEST(ListGridFill, DamagedLinesBecomeErrorRowsAndComeBackUnchanged) {
     std::sort(stored.begin(), stored.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(stored, expected);
+}
+
+// A row is split into its texts only when one of them is needed. Storing, copying, sorting
+// and making codes must give the same whether the rows were looked at first or not.
+TEST(ListGridUntouchedRows, BehaveAsRowsWhoseTextsWereRead) {
+    const std::vector<std::string> list = {
+        Article("B1", "vite", "1500"),
+        Article("", "dado", "200", "10", "01-01-2001", "1"),  // made code, marked by "1"
+        "\"broken\",\"line\"",                                // an error row
+        Article("#002XYZ20", "bullone", "30", "4", "31-12-1999 extra", "-1"),  // long date
+        Article("a2", "Vite", "1500"),
+        Article("", "", "", "", "", "0"),
+    };
+    struct Action {
+        const char* name;
+        std::function<std::string(ListGrid&)> run;
+    };
+    const Action actions[] = {
+        {"store", [](ListGrid& g) { return JoinLines(g.StoreGrid()); }},
+        {"copy", [](ListGrid& g) { return g.ClipboardText(); }},
+        {"sort by description, then store",
+         [](ListGrid& g) {
+             return std::to_string(g.SortGridByColumn(2)) + JoinLines(g.StoreGrid());
+         }},
+        {"sort by code, then copy",
+         [](ListGrid& g) { return std::to_string(g.SortGridByColumn(1)) + g.ClipboardText(); }},
+        {"make codes, then store",
+         [](ListGrid& g) { return std::to_string(g.MakeCodes()) + JoinLines(g.StoreGrid()); }},
+    };
+    for (const Action& action : actions) {
+        ListGrid untouched = ArticlesFrom(list);
+        ListGrid read = ArticlesFrom(list);
+        for (int r = 0; r < read.RowCount(); ++r) read.Cell(0, r);
+        EXPECT_EQ(action.run(untouched), action.run(read)) << action.name;
+    }
 }
