@@ -32,27 +32,11 @@
 #include "masterdata/Iva_Cli.h"
 #include "settings/Iva_Opz.h"
 #include "summary/Iva_Con.h"
+#include "support/report_lines.h"
 
 namespace {
 
 constexpr int kPatienceMs = 20000;
-
-class Report {
-  public:
-    explicit Report(const char* path) : m_file(std::fopen(path, "a")) {}
-    ~Report() {
-        if (m_file) std::fclose(m_file);
-    }
-    void Line(const QString& text) {
-        if (!m_file) return;
-        std::fputs(text.toUtf8().constData(), m_file);
-        std::fputc('\n', m_file);
-        std::fflush(m_file);
-    }
-
-  private:
-    std::FILE* m_file;
-};
 
 QString Run(const QString& program, const QStringList& args) {
     QProcess p;
@@ -113,7 +97,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Zenfa");
-    Report report(argv[2]);
+    ReportLines report(argv[2]);
     ZenfaProgram program(argv[1]);
     if (!program.Running()) {
         report.Line("failed start");

@@ -26,29 +26,13 @@
 #include "desk/program_state.h"
 #include "dialogs/Iva_Msg.h"
 #include "dialogs/dialoghi.h"
+#include "support/report_lines.h"
 
 namespace {
 
-class Report {
-  public:
-    explicit Report(const char* path) : m_file(std::fopen(path, "a")) {}
-    ~Report() {
-        if (m_file) std::fclose(m_file);
-    }
-    void Line(const QString& text) {
-        if (!m_file) return;
-        std::fputs(text.toUtf8().constData(), m_file);
-        std::fputc('\n', m_file);
-        std::fflush(m_file);
-    }
-
-  private:
-    std::FILE* m_file;
-};
-
 QString Flag(bool on) { return on ? "1" : "0"; }
 
-void Register(ZenfaProgram& program, Report& report) {
+void Register(ZenfaProgram& program, ReportLines& report) {
     TfrmIva& iva = program.Iva();
     iva.edC_Cog->setText("Rossi");
     iva.edC_Nom->setText("Mario");
@@ -63,7 +47,7 @@ void Register(ZenfaProgram& program, Report& report) {
     report.Line("registered " + number);
 }
 
-void Exit(ZenfaProgram& program, Report& report, bool tickAll) {
+void Exit(ZenfaProgram& program, ReportLines& report, bool tickAll) {
     TfrmMsg& msg = program.Msg();
     bool ended = false;
     msg.EndProgram = [&ended] { ended = true; };
@@ -88,7 +72,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Zenfa");
     UseItalianDesktop();
-    Report report(argv[2]);
+    ReportLines report(argv[2]);
     const int answer = argc > 4 ? std::atoi(argv[4]) : kDialogYes;
     SetDialogResponder([&](const DialogCall& c) {
         report.Line("dialog " + QStringList{c.caption, c.icons, c.buttons, c.focusButton,

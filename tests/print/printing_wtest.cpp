@@ -157,6 +157,17 @@ QImage RenderAtOnePixelPerMm(const QString& pdf, const QString& base) {
     return QImage(base + ".png");
 }
 
+// The colour at (x, y) mm of the printable area, which without a printer starts 3.4 mm from
+// the left and 4.2 mm from the top of the sheet.
+QColor ColourAtMm(const QImage& page, double x, double y) {
+    return QColor(page.pixel(int(3.4 + x), int(4.2 + y)));
+}
+
+bool NearColour(QColor c, QColor e) {
+    return std::abs(c.red() - e.red()) < 40 && std::abs(c.green() - e.green()) < 40 &&
+           std::abs(c.blue() - e.blue()) < 40;
+}
+
 TEST_F(InvoicePrinting, PictureLogoAndStripsKeepTheirColours) {
     QPixmap logo(302, 76);
     logo.fill(QColor(255, 0, 0));
@@ -168,14 +179,8 @@ TEST_F(InvoicePrinting, PictureLogoAndStripsKeepTheirColours) {
     const QImage page =
         RenderAtOnePixelPerMm(PdfPath(), QString::fromStdString(m_dir.Path("page")));
     ASSERT_FALSE(page.isNull());
-    // The printable area starts 3.4 mm from the left and 4.2 mm from the top of the sheet.
-    const auto at = [&](double x, double y) {
-        return QColor(page.pixel(int(3.4 + x), int(4.2 + y)));
-    };
-    const auto near = [](QColor c, QColor e) {
-        return std::abs(c.red() - e.red()) < 40 && std::abs(c.green() - e.green()) < 40 &&
-               std::abs(c.blue() - e.blue()) < 40;
-    };
+    const auto at = [&](double x, double y) { return ColourAtMm(page, x, y); };
+    const auto near = NearColour;
     EXPECT_TRUE(near(at(50, 10), Qt::red)) << "the logo fills its box 10..90 x 0..20";
     EXPECT_TRUE(near(at(95, 10), Qt::white)) << "and nothing beyond it";
     EXPECT_TRUE(near(at(40, 101.5), Qt::blue)) << "the number caption's strip";
@@ -200,13 +205,8 @@ TEST_F(InvoicePrinting, AnSvgLogoFromTheSettingsIsPrinted) {
     const QImage page =
         RenderAtOnePixelPerMm(PdfPath(), QString::fromStdString(m_dir.Path("page")));
     ASSERT_FALSE(page.isNull());
-    const auto at = [&](double x, double y) {
-        return QColor(page.pixel(int(3.4 + x), int(4.2 + y)));
-    };
-    const auto near = [](QColor c, QColor e) {
-        return std::abs(c.red() - e.red()) < 40 && std::abs(c.green() - e.green()) < 40 &&
-               std::abs(c.blue() - e.blue()) < 40;
-    };
+    const auto at = [&](double x, double y) { return ColourAtMm(page, x, y); };
+    const auto near = NearColour;
     EXPECT_TRUE(near(at(70, 10), Qt::blue)) << "the right half of the logo box 10..90 x 0..20";
     EXPECT_TRUE(near(at(30, 10), Qt::white)) << "the transparent half";
 }
