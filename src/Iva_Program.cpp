@@ -22,29 +22,29 @@ namespace {
 
 constexpr const char* kLockFileName = "zenfa.lock";
 
-// Giving back the memory of a large run (the store, the lists) takes as long as the windows'
-// and Qt's own end: they go side by side on other cores. The application object owns each
-// freeing and, going last, waits for it, so every destructor has run before the process ends.
-class FreeingOnAnotherCore : public QObject {
+// Giving back the memory of a large run (the store, the lists) takes as long as Qt's own end:
+// the two go side by side on two cores. The application object owns this and, going last,
+// waits for the freeing, so the state's destructors have run before the process ends.
+class StateFreeing : public QObject {
   public:
-    template <typename T>
-    FreeingOnAnotherCore(QObject* application, T what)
-        : QObject(application),
-          m_thread([what = std::move(what)]() mutable { T gone = std::move(what); }) {}
+    StateFreeing(QObject* application, std::unique_ptr<ProgramState> state)
+        : QObject(application), m_thread([state = std::move(state)]() mutable { state.reset(); }) {}
 
   private:
     std::jthread m_thread;
 };
 
-template <typename T>
-void FreeWhileQtEnds(T what) {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application) return;
-    try {
-        new FreeingOnAnotherCore(application, std::move(what));
-    } catch (const std::exception&) {
-        // No thread to be had: freed here, as before.
+void FreeWhileQtEnds(std::unique_ptr<ProgramState>& state) {
+    // The printer is a Qt device: it goes here, on the thread that made it.
+    state->Printer.reset();
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        try {
+            new StateFreeing(application, std::move(state));
+        } catch (const std::exception&) {
+            // No thread to be had: freed here, as before.
+        }
     }
+    state.reset();
 }
 
 // Every size drawn, so each window and the task bar take the sharp one.
@@ -88,18 +88,14 @@ ZenfaProgram::~ZenfaProgram() {
     m_sessionEnd.reset();
     // Children of the invoice window: take them out before it goes, so nothing is freed twice.
     m_con.reset();
-    // The summary grid, gone now, was the last reader of the store.
-    FreeWhileQtEnds(std::move(m_state->Invoices));
     m_msg.reset();
     m_art.reset();
     m_cli.reset();
     m_opz.reset();
     m_dlg.reset();
     m_iva.reset();
-    // Nothing reads the state once the windows are gone. The printer is a Qt device: it goes
-    // here, on the thread that made it.
-    m_state->Printer.reset();
-    FreeWhileQtEnds(std::move(m_state));
+    // Nothing reads the state once the windows are gone.
+    if (m_state) FreeWhileQtEnds(m_state);
 }
 
 void ZenfaProgram::WireWindows() {
