@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QLockFile>
 #include <csignal>
+#include <exception>
+#include <thread>
 
 #include "common/qt_session_end.h"
 
@@ -19,6 +21,31 @@
 namespace {
 
 constexpr const char* kLockFileName = "zenfa.lock";
+
+// Giving back the memory of a large run (the store, the lists) takes as long as Qt's own end:
+// the two go side by side on two cores. The application object owns this and, going last,
+// waits for the freeing, so the state's destructors have run before the process ends.
+class StateFreeing : public QObject {
+  public:
+    StateFreeing(QObject* application, std::unique_ptr<ProgramState> state)
+        : QObject(application), m_thread([state = std::move(state)]() mutable { state.reset(); }) {}
+
+  private:
+    std::jthread m_thread;
+};
+
+void FreeWhileQtEnds(std::unique_ptr<ProgramState>& state) {
+    // The printer is a Qt device: it goes here, on the thread that made it.
+    state->Printer.reset();
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        try {
+            new StateFreeing(application, std::move(state));
+        } catch (const std::exception&) {
+            // No thread to be had: freed here, as before.
+        }
+    }
+    state.reset();
+}
 
 // Every size drawn, so each window and the task bar take the sharp one.
 QIcon ProgramIcon() {
@@ -67,6 +94,8 @@ ZenfaProgram::~ZenfaProgram() {
     m_opz.reset();
     m_dlg.reset();
     m_iva.reset();
+    // Nothing reads the state once the windows are gone.
+    if (m_state) FreeWhileQtEnds(m_state);
 }
 
 void ZenfaProgram::WireWindows() {

@@ -1,5 +1,6 @@
 #include "common/atomic_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -61,6 +62,22 @@ bool WriteAll(int fd, std::string_view bytes) {
             return false;
         }
         done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The disk is set to work on each piece as soon as it is in the cache, while the next piece is
+// copied: the sync that ends the save then waits for the last pieces, not for the whole file.
+constexpr std::size_t kWritebackPiece = std::size_t{4} << 20;
+
+bool WriteAllStartingWriteback(int fd, std::string_view bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const std::size_t piece = std::min(kWritebackPiece, bytes.size() - done);
+        if (!WriteAll(fd, bytes.substr(done, piece))) return false;
+        // Only a head start: whatever it does not send, the fsync after it does.
+        ::sync_file_range(fd, static_cast<off_t>(done), static_cast<off_t>(piece),
+                          SYNC_FILE_RANGE_WRITE);
+        done += piece;
     }
     return true;
 }
@@ -155,7 +172,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
         else
             LetGo({oldFile});
     };
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = WriteAllStartingWriteback(fd, bytes) && ::fsync(fd) == 0;
     // Keep the permissions of the file being replaced.
     if (ok && exists) ::fchmod(fd, old.st_mode & 07777);
     ok = (::close(fd) == 0) && ok;

@@ -190,6 +190,21 @@ TEST_F(AtomicFileTest, ReplacesWholeAndLeavesNoTemporary) {
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Dir()), fs::directory_iterator{}), 1);
 }
 
+// A store of many megabytes goes to the disk in pieces: each byte must land at its place,
+// the last piece short.
+TEST_F(AtomicFileTest, FileOfManyPiecesIsWrittenWholeInOrder) {
+    const std::string path = m_dir.Path("fatture.dat");
+    std::string bytes((std::size_t{9} << 20) + 12345, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i % 251);  // a prime: no piece repeats another
+    ASSERT_TRUE(WriteFileAtomically(path, std::string(bytes.size() + 777, 'x')));
+    ASSERT_TRUE(WriteFileAtomically(path, bytes));
+    std::string read;
+    ASSERT_TRUE(ReadWholeFile(path, read));
+    ASSERT_EQ(read.size(), bytes.size());
+    EXPECT_TRUE(read == bytes);
+}
+
 TEST_F(AtomicFileTest, InterruptedSaveKeepsOldFile) {
     const std::string path = m_dir.Path("f.txt");
     ASSERT_TRUE(WriteFileAtomically(path, "old"));
