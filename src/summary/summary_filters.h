@@ -48,7 +48,6 @@ class FilterChoices {
     std::string ToText() const { return Item(m_to); }
 
     void Clear();
-    void Reserve(std::size_t count) { m_items.reserve(count); }
     // Sorted lists keep the alphabetical order of the list boxes (CompareAlphabetically);
     // others append.
     void Add(const std::string& text);
