@@ -83,7 +83,9 @@ std::vector<ListFileMessage> SaveList(const std::string& folder, const ListFile&
 std::vector<std::string> SplitListFileLines(std::string_view bytes) {
     const std::size_t end = bytes.find('\x1A');
     if (end != std::string_view::npos) bytes = bytes.substr(0, end);
+    // Sized once: grown by doubling, a long list would hold room for up to twice its lines.
     std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         // A plain scan: find_first_of with a set calls memchr once per byte of the file.

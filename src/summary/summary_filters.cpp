@@ -53,9 +53,24 @@ std::string EntriesText(std::size_t count) {
 
 // ---- FilterChoices ----
 
-const std::string& FilterChoices::Item(int index) const {
-    static const std::string kNone;
-    return index >= 0 && index < Count() ? m_items[static_cast<std::size_t>(index)] : kNone;
+std::vector<std::string> FilterChoices::Items() const {
+    if (!m_numbersOf) return m_items;
+    std::vector<std::string> items;
+    items.reserve(static_cast<std::size_t>(Count()));
+    for (int i = 0; i < Count(); ++i) items.push_back(Item(i));
+    return items;
+}
+
+int FilterChoices::Count() const {
+    // A number list never offers more records than its source holds.
+    return static_cast<int>(m_numbersOf ? std::min(m_numberCount, m_numbersOf->size())
+                                        : m_items.size());
+}
+
+std::string FilterChoices::Item(int index) const {
+    if (index < 0 || index >= Count()) return {};
+    const auto i = static_cast<std::size_t>(index);
+    return m_numbersOf ? (*m_numbersOf)[i].Number() : m_items[i];
 }
 
 int FilterChoices::ValidIndex(int index) const {
@@ -64,6 +79,7 @@ int FilterChoices::ValidIndex(int index) const {
 
 void FilterChoices::Clear() {
     m_items.clear();
+    m_numberCount = 0;
     m_from = -1;
     m_to = -1;
 }
@@ -230,6 +246,7 @@ void SummaryGrid::SetCell(int col, int row, std::string text) {
 
 SummaryState::SummaryState(const std::vector<InvoiceRecord>* store) : m_store(store) {
     m_grid.m_source = m_store;
+    m_filters[static_cast<int>(FilterKind::Number)].ListNumbersOf(m_store);
     m_filtersPending = !m_store->empty();
     ResetSummaryStatus();
 }
@@ -299,7 +316,7 @@ void SummaryState::MakeFilterLists(const std::vector<InvoiceRecord>& source) con
         m_filters[k].BeginBulk();
     }
     m_offeredDays.clear();
-    m_filters[static_cast<int>(FilterKind::Number)].Reserve(source.size());
+    m_filters[static_cast<int>(FilterKind::Number)].ListNumbersOf(&source);
     if (!MakeFilterListsInParts(source))
         for (std::size_t pos = 0; pos < source.size(); ++pos) {
             PrefetchRecord(source, pos + kPrefetchAhead);
@@ -349,14 +366,8 @@ bool SummaryState::MakeFilterListsInParts(const std::vector<InvoiceRecord>& sour
         return false;
     }
     FilterChoices& numbers = m_filters[static_cast<int>(FilterKind::Number)];
-    std::exception_ptr error;
-    try {
-        for (const InvoiceRecord& record : source) numbers.Add(record.Number());
-    } catch (...) {
-        error = std::current_exception();
-    }
+    for (std::size_t pos = 0; pos < source.size(); ++pos) numbers.AddNextNumber();
     for (std::thread& t : threads) t.join();
-    if (error) std::rethrow_exception(error);
     for (const Part& part : parts)
         if (part.Error) std::rethrow_exception(part.Error);
 
@@ -380,7 +391,7 @@ void SummaryState::OfferOnce(FilterKind kind, std::string_view text) const {
 }
 
 void SummaryState::AddToFilterLists(const InvoiceRecord& record) const {
-    m_filters[static_cast<int>(FilterKind::Number)].Add(record.Number());
+    m_filters[static_cast<int>(FilterKind::Number)].AddNextNumber();
     OfferRecordTexts(record, m_offered, m_offeredDays,
                      [this](FilterKind kind, std::string_view text) {
                          m_filters[static_cast<int>(kind)].Add(std::string(text));

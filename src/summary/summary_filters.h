@@ -36,9 +36,9 @@ class FilterChoices {
     explicit FilterChoices(bool sorted) : m_sorted(sorted) {}
 
     bool Sorted() const { return m_sorted; }
-    const std::vector<std::string>& Items() const { return m_items; }
-    int Count() const { return static_cast<int>(m_items.size()); }
-    const std::string& Item(int index) const;  // empty text out of range
+    std::vector<std::string> Items() const;
+    int Count() const;
+    std::string Item(int index) const;  // empty text out of range
 
     int From() const { return m_from; }
     int To() const { return m_to; }
@@ -48,7 +48,6 @@ class FilterChoices {
     std::string ToText() const { return Item(m_to); }
 
     void Clear();
-    void Reserve(std::size_t count) { m_items.reserve(count); }
     // Sorted lists keep the alphabetical order of the list boxes (CompareAlphabetically);
     // others append.
     void Add(const std::string& text);
@@ -56,12 +55,20 @@ class FilterChoices {
     void BeginBulk() { m_bulk = true; }
     void EndBulk();
 
+    // A list of one item per record, the record's invoice number, read from the record when
+    // asked for: a list as long as the source holds no copy of its numbers. records must
+    // outlive the list; Clear empties it, AddNextNumber offers the number of the next record.
+    void ListNumbersOf(const std::vector<InvoiceRecord>* records) { m_numbersOf = records; }
+    void AddNextNumber() { ++m_numberCount; }
+
   private:
     int ValidIndex(int index) const;
 
     bool m_sorted;
     bool m_bulk = false;
     std::vector<std::string> m_items;
+    const std::vector<InvoiceRecord>* m_numbersOf = nullptr;
+    std::size_t m_numberCount = 0;
     int m_from = -1;
     int m_to = -1;
 };

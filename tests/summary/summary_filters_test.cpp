@@ -367,6 +367,27 @@ TEST(SummaryFilters, StoreReadAgainDropsAListBuiltOnIt) {
     EXPECT_EQ(s.Filter(FilterKind::Number).Count(), 1);
 }
 
+// The number list reads its texts from the store: it must follow a store that started empty
+// and grew, its records moved by every growth, and offer nothing beyond what it was given.
+TEST(SummaryFilters, NumberListFollowsAStoreThatStartedEmpty) {
+    std::vector<InvoiceRecord> store;
+    SummaryState s(&store);
+    const FilterChoices& numbers = s.Filter(FilterKind::Number);
+    EXPECT_EQ(numbers.Count(), 0);
+    for (int i = 1; i <= 40; ++i) {
+        store.push_back(MakeRecord(i, "N" + std::to_string(i), "01-02-2024", "C", {}, 1));
+        s.AddInvoiceToFilters(store.back());
+    }
+    ASSERT_EQ(numbers.Count(), 40);
+    EXPECT_EQ(numbers.Item(0), "N1");
+    EXPECT_EQ(numbers.Item(39), "N40");
+    EXPECT_EQ(numbers.Item(40), "");
+    EXPECT_EQ(numbers.Item(-1), "");
+    // A record not yet offered to the lists is not in them.
+    store.push_back(MakeRecord(41, "N41", "01-02-2024", "C", {}, 1));
+    EXPECT_EQ(numbers.Count(), 40);
+}
+
 TEST(SummaryFilters, ColumnWidthsFitTheClientWidth) {
     struct Case {
         int clientWidth, first, other;
