@@ -8,7 +8,6 @@
 #include <exception>
 #include <thread>
 
-#include "common/memory_hint.h"
 #include "common/qt_session_end.h"
 
 #include "desk/Iva_Main.h"
@@ -62,7 +61,6 @@ ZenfaProgram::ZenfaProgram(const std::string& dataFolder) : m_state(std::make_un
     // A file-size limit met by a save must make the write fail with its message, not end the
     // program with the invoices it holds.
     std::signal(SIGXFSZ, SIG_IGN);
-    KeepLargeBlocksApart();
     // Before the first window, which takes it as its own, as do the dialogs after it.
     QApplication::setWindowIcon(ProgramIcon());
     m_state->Desk.DataFolder = dataFolder.empty() ? ExecutableDataFolder() : dataFolder;

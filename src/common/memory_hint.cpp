@@ -1,6 +1,5 @@
 #include "common/memory_hint.h"
 
-#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <cstdint>
@@ -17,9 +16,4 @@ void PrepareForFilling(void* data, std::size_t bytes) {
     (void)data;
     (void)bytes;
 #endif
-}
-
-void KeepLargeBlocksApart() {
-    // Setting the bound at all is what stops glibc from moving it.
-    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
