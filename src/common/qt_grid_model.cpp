@@ -2,8 +2,12 @@
 
 #include "common/qt_text.h"
 
-TextGridModel::TextGridModel(TextGrid* grid, int fixedRows, int fixedCols, QObject* parent)
-    : QAbstractTableModel(parent), m_grid(grid), m_fixedRows(fixedRows), m_fixedCols(fixedCols) {}
+TextGridModel::TextGridModel(std::unique_ptr<GridCells> grid, int fixedRows, int fixedCols,
+                             QObject* parent)
+    : QAbstractTableModel(parent),
+      m_grid(std::move(grid)),
+      m_fixedRows(fixedRows),
+      m_fixedCols(fixedCols) {}
 
 void TextGridModel::Refresh() {
     if (rowCount() > 0 && columnCount() > 0)

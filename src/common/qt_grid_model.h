@@ -1,35 +1,68 @@
 #pragma once
 
-#include <functional>
 #include <QAbstractTableModel>
 #include <QColor>
+#include <functional>
+#include <memory>
+#include <string>
 
-#include "common/text_grid.h"
+// What the model reads and writes of a grid: a TextGrid, or a grid that makes each text only
+// when it is asked for (the summary's rows).
+class GridCells {
+  public:
+    virtual ~GridCells() = default;
+    virtual int ColCount() const = 0;
+    virtual int RowCount() const = 0;
+    virtual std::string Cell(int col, int row) const = 0;
+    virtual void SetCell(int col, int row, std::string text) = 0;
+};
 
-// Shows a TextGrid in a QTableView the way a string grid looks: every grid cell is a model
-// cell (the fixed rows and columns included, with the view's own headers hidden), fixed cells
-// are silver and not editable.
+template <class Grid>
+class GridCellsOf final : public GridCells {
+  public:
+    explicit GridCellsOf(Grid* grid) : m_grid(grid) {}
+    int ColCount() const override { return m_grid->ColCount(); }
+    int RowCount() const override { return m_grid->RowCount(); }
+    std::string Cell(int col, int row) const override { return m_grid->Cell(col, row); }
+    void SetCell(int col, int row, std::string text) override {
+        m_grid->SetCell(col, row, std::move(text));
+    }
+
+  private:
+    Grid* m_grid;
+};
+
+// Shows a grid in a QTableView the way a string grid looks: every grid cell is a model cell
+// (the fixed rows and columns included, with the view's own headers hidden), fixed cells are
+// silver and not editable. The view asks only for the cells on screen.
 class TextGridModel : public QAbstractTableModel {
     Q_OBJECT
-public:
-    TextGridModel(TextGrid* grid, int fixedRows, int fixedCols, QObject* parent = nullptr);
+  public:
+    // grid must outlive the model.
+    template <class Grid>
+    TextGridModel(Grid* grid, int fixedRows, int fixedCols, QObject* parent = nullptr)
+        : TextGridModel(std::make_unique<GridCellsOf<Grid>>(grid), fixedRows, fixedCols, parent) {}
+    TextGridModel(std::unique_ptr<GridCells> grid, int fixedRows, int fixedCols, QObject* parent);
 
-    TextGrid& Grid() { return *m_grid; }
     int FixedRows() const { return m_fixedRows; }
     int FixedCols() const { return m_fixedCols; }
     bool IsFixed(int col, int row) const { return row < m_fixedRows || col < m_fixedCols; }
 
     void SetEditable(bool editable) { m_editable = editable; }
     void SetFixedColor(QColor c) { m_fixedColor = c; }
-    void SetCellAlignment(std::function<Qt::Alignment(int col, int row)> f) { m_alignment = std::move(f); }
+    void SetCellAlignment(std::function<Qt::Alignment(int col, int row)> f) {
+        m_alignment = std::move(f);
+    }
 
     // Called whenever the user sets a cell's text (column, row, new text); the grid already
     // holds the text when it runs.
-    void SetEditHandler(std::function<void(int col, int row)> handler) { m_onEdit = std::move(handler); }
+    void SetEditHandler(std::function<void(int col, int row)> handler) {
+        m_onEdit = std::move(handler);
+    }
 
     // After core code changed the grid behind the model's back.
-    void Refresh();          // texts only, same shape
-    void ResetShape();       // row or column count changed
+    void Refresh();     // texts only, same shape
+    void ResetShape();  // row or column count changed
     void RefreshCell(int col, int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -38,8 +71,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-private:
-    TextGrid* m_grid;
+  private:
+    std::unique_ptr<GridCells> m_grid;
     int m_fixedRows;
     int m_fixedCols;
     bool m_editable = true;

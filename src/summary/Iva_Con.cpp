@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/qt_grid_model.h"
 #include "common/qt_hourglass.h"
 #include "common/qt_text.h"
 #include "common/qt_text_input.h"
@@ -34,7 +35,6 @@
 #include "print/qt_printer_device.h"
 #include "settings/qt_font_setting.h"
 #include "summary/qt_filter_choices_model.h"
-#include "summary/qt_summary_grid_model.h"
 #include "summary/summary_file.h"
 #include "summary/summary_report.h"
 
@@ -65,6 +65,11 @@ const ListCaptions kLists[kFilterKindCount] = {
     {"pnlArt", "da", "a", "cmbA_Da", "cmbA_A"},
 };
 
+// The header row and the number column.
+bool IsFixedCell(int col, int row) {
+    return row < 1 || col < 1;
+}
+
 // Fixed cells draw their text one pixel below the top of the cell; the fill still covers
 // the whole cell.
 class SummaryCellDelegate : public QStyledItemDelegate {
@@ -73,7 +78,7 @@ class SummaryCellDelegate : public QStyledItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        if (!SummaryGridModel::IsFixed(index.column(), index.row())) {
+        if (!IsFixedCell(index.column(), index.row())) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
@@ -170,8 +175,12 @@ void TfrmCon::CreateControls() {
     }
     left->addWidget(pnlCbs);
 
-    m_gridModel = std::make_unique<SummaryGridModel>(&m_summary.Grid());
+    m_gridModel = std::make_unique<TextGridModel>(&m_summary.Grid(), 1, 1, nullptr);
     m_gridModel->SetFixedColor(palette().color(QPalette::Button));
+    m_gridModel->SetCellAlignment([](int col, int row) -> Qt::Alignment {
+        if (IsFixedCell(col, row)) return Qt::AlignHCenter | Qt::AlignTop;
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    });
     sgCon = new QTableView(this);
     sgCon->setObjectName("sgCon");
     sgCon->setModel(m_gridModel.get());

@@ -19,7 +19,7 @@ class QStandardItemModel;
 class QTableView;
 class QToolButton;
 class QWidget;
-class SummaryGridModel;
+class TextGridModel;
 class FilterChoicesModel;
 struct ProgramState;
 
@@ -96,7 +96,7 @@ class TfrmCon : public QDialog {
     std::array<FilterChoicesModel*, kFilterKindCount>
         m_choiceModels{};  // one per kind, both combos
     QTableView* sgCon = nullptr;
-    std::unique_ptr<SummaryGridModel> m_gridModel;
+    std::unique_ptr<TextGridModel> m_gridModel;
     QHeaderView* hdrSts = nullptr;
     QStandardItemModel* m_statusModel = nullptr;
 
