@@ -123,8 +123,9 @@ class Session {
     void Start() {
         QTimer::singleShot(0, qApp, [this] { RunNext(); });
     }
-    // The windows the session opens itself.
+    // The windows the session opens itself; LazyWindow, one made when first opened.
     std::vector<const QWidget*> Windows;
+    std::function<const QWidget*()> LazyWindow;
 
   private:
     void RunNext() {
@@ -156,7 +157,8 @@ class Session {
     }
 
     bool Known(const QWidget* w) const {
-        return std::find(Windows.begin(), Windows.end(), w) != Windows.end();
+        return std::find(Windows.begin(), Windows.end(), w) != Windows.end() ||
+               (LazyWindow && w == LazyWindow());
     }
 
     std::vector<Step> m_steps;
@@ -220,12 +222,14 @@ void OpenPopup(QComboBox* combo) {
 
 void AddSession(Session& s, ZenfaProgram& program) {
     TfrmIva& iva = program.Iva();
-    TfrmCon& con = program.Con();
+    // The summary window is made by its first opening, which is timed: reached only after it.
+    auto con = [&program]() -> TfrmCon& { return program.Con(); };
     TfrmArt& art = program.Art();
     TfrmCli& cli = program.Cli();
     TfrmMsg& msg = program.Msg();
     const std::size_t storeCount = program.State().Invoices.Count();
-    s.Windows = {&con, &art, &cli, &msg};
+    s.Windows = {&art, &cli, &msg};
+    s.LazyWindow = [&program] { return program.State().Windows.Con; };
 
     s.Add({}, [&program] { ComposeInvoice(program); });
     s.Add(
@@ -237,27 +241,27 @@ void AddSession(Session& s, ZenfaProgram& program) {
 
     s.Add(
         "summary_open", [&iva] { Click(iva.ssCon); },
-        [&con] {
-            if (!con.isVisible()) Fail("the summary window did not open");
+        [con] {
+            if (!con().isVisible()) Fail("the summary window did not open");
         });
-    s.Add("summary_from_list", [&con] { OpenPopup(Child<QComboBox>(&con, "cmbF_D")); });
-    s.Add({}, [&con] { Child<QComboBox>(&con, "cmbF_D")->hidePopup(); });
-    s.Add("summary_to_list", [&con] { OpenPopup(Child<QComboBox>(&con, "cmbF_A")); });
-    s.Add({}, [&con] { Child<QComboBox>(&con, "cmbF_A")->hidePopup(); });
-    s.Add({}, [&con] { Click(Child<QRadioButton>(&con, "rbCli")); });
-    s.Add({}, [&con, &program] {
-        auto* from = Child<QComboBox>(&con, "cmbC_Da");
-        auto* to = Child<QComboBox>(&con, "cmbC_A");
+    s.Add("summary_from_list", [con] { OpenPopup(Child<QComboBox>(&con(), "cmbF_D")); });
+    s.Add({}, [con] { Child<QComboBox>(&con(), "cmbF_D")->hidePopup(); });
+    s.Add("summary_to_list", [con] { OpenPopup(Child<QComboBox>(&con(), "cmbF_A")); });
+    s.Add({}, [con] { Child<QComboBox>(&con(), "cmbF_A")->hidePopup(); });
+    s.Add({}, [con] { Click(Child<QRadioButton>(&con(), "rbCli")); });
+    s.Add({}, [con, &program] {
+        auto* from = Child<QComboBox>(&con(), "cmbC_Da");
+        auto* to = Child<QComboBox>(&con(), "cmbC_A");
         from->setCurrentIndex(0);
         to->setCurrentIndex(ClientRangeEnd(*to, program.State().Invoices.Records()));
     });
     s.Add(
-        "summary_filter", [&con] { Click(Child<QToolButton>(&con, "sbFiltra")); },
-        [&con, &program] {
-            g_report->Line("filtered", std::to_string(con.Summary().SummaryList().size()) + " " +
+        "summary_filter", [con] { Click(Child<QToolButton>(&con(), "sbFiltra")); },
+        [con, &program] {
+            g_report->Line("filtered", std::to_string(con().Summary().SummaryList().size()) + " " +
                                            std::to_string(program.State().Invoices.Count()));
         });
-    s.Add({}, [&con] { Click(Child<QPushButton>(&con, "bbFine")); });
+    s.Add({}, [con] { Click(Child<QPushButton>(&con(), "bbFine")); });
 
     s.Add(
         "articles_open", [&iva] { Click(iva.ssArt); },

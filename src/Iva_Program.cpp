@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "common/qt_session_end.h"
+#include "desk/qt_hints.h"
 
 #include "desk/Iva_Main.h"
 #include "dialogs/Iva_Msg.h"
@@ -78,14 +79,14 @@ ZenfaProgram::ZenfaProgram(const std::string& dataFolder) : m_state(std::make_un
     m_state->Windows.Art = m_art.get();
     m_msg = std::make_unique<TfrmMsg>(*m_state, m_iva.get());
     m_state->Windows.Msg = m_msg.get();
-    m_con = std::make_unique<TfrmCon>(*m_state, m_iva.get());
-    m_state->Windows.Con = m_con.get();
+    m_state->Windows.MakeCon = [this] { return MakeSummaryWindow(); };
     WireWindows();
     m_sessionEnd = std::make_unique<SessionEndWatcher>([this] { SaveAtSessionEnd(); });
 }
 
 ZenfaProgram::~ZenfaProgram() {
     m_sessionEnd.reset();
+    if (m_state) m_state->Windows.MakeCon = nullptr;
     // Children of the invoice window: take them out before it goes, so nothing is freed twice.
     m_con.reset();
     m_msg.reset();
@@ -131,6 +132,20 @@ bool ZenfaProgram::LockDataFolder() {
     ShowDialog("Zenfa", "!", "O", "O", QFile::decodeName(path.c_str()), "Errore scrivendo il file.",
                "");
     return true;
+}
+
+TfrmCon* ZenfaProgram::MakeSummaryWindow() {
+    if (!m_con && m_iva) {
+        m_con = std::make_unique<TfrmCon>(*m_state, m_iva.get());
+        m_state->Windows.Con = m_con.get();
+        // It shows its hints as the others do, as the user last chose them.
+        SetHintsShown(m_con.get(), HintsShown(m_iva.get()));
+    }
+    return m_con.get();
+}
+
+TfrmCon& ZenfaProgram::Con() {
+    return *MakeSummaryWindow();
 }
 
 void ZenfaProgram::SaveAtSessionEnd() {

@@ -17,7 +17,8 @@ class SessionEndWatcher;
 
 // One run of the program: the shared state and the seven windows, made one after the other,
 // each complete before the next, because each one's creation loads what the later ones read
-// (rates and invoices, then settings, then the lists, then the summary's filters).
+// (rates and invoices, then settings, then the lists). The summary window reads only the
+// store, and is made at its first opening.
 // Needs a QApplication. The program entry, the start-up benchmark and the whole-day test all
 // start Zenfa through here.
 class ZenfaProgram {
@@ -36,7 +37,8 @@ public:
     TfrmCli& Cli() { return *m_cli; }
     TfrmArt& Art() { return *m_art; }
     TfrmMsg& Msg() { return *m_msg; }
-    TfrmCon& Con() { return *m_con; }
+    // Made here at its first use, as at its first opening.
+    TfrmCon& Con();
 
     // Shows the invoice window, whose first showing fills the lookups and proposes a number.
     void Show();
@@ -45,6 +47,7 @@ private:
     bool LockDataFolder();
     void WireWindows();
     void SaveAtSessionEnd();
+    TfrmCon* MakeSummaryWindow();
 
     std::unique_ptr<ProgramState> m_state;
     std::unique_ptr<QLockFile> m_lock;  // held for the whole run

@@ -858,7 +858,9 @@ void TfrmIva::bbAnnClick() {
 }
 
 void TfrmIva::ssConClick() {
-    if (TfrmCon* con = m_state.Windows.Con) con->exec();
+    TfrmCon* con = m_state.Windows.Con;
+    if (!con && m_state.Windows.MakeCon) con = m_state.Windows.MakeCon();
+    if (con) con->exec();
 }
 
 void TfrmIva::ssCliClick() {

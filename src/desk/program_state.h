@@ -36,7 +36,7 @@ struct UnreadFiles {
 };
 
 // The other windows, so that the invoice window's command column can open them. Set by the
-// program entry once all seven exist.
+// program entry once they exist.
 class TfrmIva;
 class TfrmDlg;
 class TfrmOpz;
@@ -51,7 +51,9 @@ struct AppWindows {
     TfrmCli* Cli = nullptr;
     TfrmArt* Art = nullptr;
     TfrmMsg* Msg = nullptr;
-    TfrmCon* Con = nullptr;
+    TfrmCon* Con = nullptr;  // null until its first opening
+    // Makes the summary window when it is first opened: nothing on the start's way needs it.
+    std::function<TfrmCon*()> MakeCon;
 };
 
 // What the other windows do after the exit window has read a file again; the program entry

@@ -152,13 +152,11 @@ void TfrmDlg::BuildControls() {
         auto* icon = new QLabel(this);
         icon->setObjectName(kIconNames[i]);
         icon->setGeometry(kDialogIconLeft, kDialogIconTop, kDialogIconWidth, kDialogIconWidth);
-        icon->setPixmap(style()->standardIcon(kIconPixmaps[i]).pixmap(kDialogIconWidth));
         icon->hide();
         m_icons[i] = icon;
     }
     for (int b = 0; b < kDialogButtonCount; ++b) {
-        auto* button =
-            new QPushButton(style()->standardIcon(kButtons[b].glyph), kButtons[b].caption, this);
+        auto* button = new QPushButton(kButtons[b].caption, this);
         button->setObjectName(kButtonNames[b]);
         button->setAutoDefault(true);
         button->setGeometry(kDialogButtonsLeft, kDialogButtonTop, kDialogButtonWidth,
@@ -182,9 +180,21 @@ int TfrmDlg::FrameHeight() const {
            2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
 }
 
+// The style's pictures cost more to load than the rest of the dialog to build: they wait for
+// the first message, which the start-up seldom has.
+void TfrmDlg::LoadPictures() {
+    if (m_picturesLoaded) return;
+    m_picturesLoaded = true;
+    for (int i = 0; i < 4; ++i)
+        m_icons[i]->setPixmap(style()->standardIcon(kIconPixmaps[i]).pixmap(kDialogIconWidth));
+    for (int b = 0; b < kDialogButtonCount; ++b)
+        m_buttons[b]->setIcon(style()->standardIcon(kButtons[b].glyph));
+}
+
 void TfrmDlg::Prepare(const QString& caption, const QString& icons, const QString& buttons,
                       const QString& focusButton, const QString& heading, const QString& message,
                       const QString& note) {
+    LoadPictures();
     setWindowTitle(caption);
 
     const QFontMetrics regular(font());

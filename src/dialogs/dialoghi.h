@@ -72,6 +72,7 @@ class TfrmDlg : public QDialog {
 
   private:
     void BuildControls();
+    void LoadPictures();
     void Apply(const DialogLayout& layout);
     int FrameHeight() const;
 
@@ -79,6 +80,7 @@ class TfrmDlg : public QDialog {
     int m_frameHeight = 0;             // window height minus client height, once seen framed
     std::array<QLabel*, 4> m_icons{};  // icoInfo, icoDomanda, icoEsclama, icoStop
     std::array<QPushButton*, 4> m_buttons{};
+    bool m_picturesLoaded = false;
     QPushButton* m_escapeButton = nullptr;
     QLabel* m_lblTestata = nullptr;
     QLabel* m_lblMsg = nullptr;

@@ -105,6 +105,25 @@ TEST_F(DialogWindow, EachCallSetsEverythingAgain) {
     EXPECT_EQ(m_dlg.width(), std::max(149, screenWidth / 3));
 }
 
+// The pictures are loaded by the first message, not when the dialog is made; each kind of
+// message then shows its own.
+TEST_F(DialogWindow, EveryMessageShowsItsIconAndTheButtonsTheirs) {
+    const struct {
+        const char* kind;
+        const char* icon;
+    } kinds[] = {{"I", "icoInfo"}, {"?", "icoDomanda"}, {"!", "icoEsclama"}, {"S", "icoStop"}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        m_dlg.Prepare("Zenfa", k.kind, "SNA", "S", "Titolo", "", "");
+        const auto* icon = m_dlg.findChild<QLabel*>(k.icon);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_FALSE(icon->isHidden());
+        EXPECT_FALSE(icon->pixmap().isNull());
+        for (const QPushButton* b : {m_dlg.bbOk(), m_dlg.bbSi(), m_dlg.bbNo(), m_dlg.bbAnnulla()})
+            EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+    }
+}
+
 TEST_F(DialogWindow, ResponderAnswersInsteadOfTheWindow) {
     std::vector<DialogCall> calls;
     SetDialogResponder([&](const DialogCall& call) {
