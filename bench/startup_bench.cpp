@@ -24,7 +24,6 @@
 #include "Iva_Program.h"
 #include "common/atomic_file.h"
 #include "common/data_folder.h"
-#include "common/qt_italian_desktop.h"
 #include "dialogs/dialoghi.h"
 
 namespace {
@@ -123,7 +122,6 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName("Zenfa");
-    UseItalianDesktop();
     SetDialogResponder([](const DialogCall& call) {
         ++g_dialogCalls;
         std::fprintf(stderr, "message at start-up: %s / %s / %s\n",

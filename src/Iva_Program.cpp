@@ -8,6 +8,7 @@
 #include <exception>
 #include <thread>
 
+#include "common/qt_italian_desktop.h"
 #include "common/qt_session_end.h"
 #include "desk/qt_hints.h"
 
@@ -62,6 +63,8 @@ ZenfaProgram::ZenfaProgram(const std::string& dataFolder) : m_state(std::make_un
     // A file-size limit met by a save must make the write fail with its message, not end the
     // program with the invoices it holds.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Before the first message, which may be the one-copy lock's.
+    UseItalianDesktop();
     // Before the first window, which takes it as its own, as do the dialogs after it.
     QApplication::setWindowIcon(ProgramIcon());
     m_state->Desk.DataFolder = dataFolder.empty() ? ExecutableDataFolder() : dataFolder;

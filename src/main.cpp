@@ -1,13 +1,11 @@
 #include <QApplication>
 
 #include "Iva_Program.h"
-#include "common/qt_italian_desktop.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Only the name: a display name would be appended by the platform to every window title.
     QApplication::setApplicationName("Zenfa");
-    UseItalianDesktop();
     ZenfaProgram program;
     if (!program.Running()) return 0;
     program.Show();

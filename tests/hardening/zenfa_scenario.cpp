@@ -21,7 +21,6 @@
 #include <string>
 
 #include "Iva_Program.h"
-#include "common/qt_italian_desktop.h"
 #include "desk/Iva_Main.h"
 #include "desk/program_state.h"
 #include "dialogs/Iva_Msg.h"
@@ -71,7 +70,6 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Zenfa");
-    UseItalianDesktop();
     ReportLines report(argv[2]);
     const int answer = argc > 4 ? std::atoi(argv[4]) : kDialogYes;
     SetDialogResponder([&](const DialogCall& c) {
