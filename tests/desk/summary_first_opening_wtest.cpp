@@ -29,7 +29,7 @@ QWidget* ModalOfClick(QAbstractButton* button) {
         modal->reject();
     });
     poll.start();
-    QTimer::singleShot(5000, [&] { poll.stop(); });
+    QTimer::singleShot(5000, &poll, [&] { poll.stop(); });  // gone with poll
     QTest::mouseClick(button, Qt::LeftButton);
     return seen;
 }

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "Iva_Program.h"
 #include "desk/Iva_Main.h"
@@ -145,12 +147,37 @@ int main(int argc, char** argv) {
         &msg, [&] { iva.close(); },
         [&] {
             msg.cbS_F->click();
+            // A request the window manager takes while it is still busy with the window's
+            // mapping can be lost: asked again now and then until it is done.
+            const auto until = [](const std::function<void()>& ask,
+                                  const std::function<bool()>& done) {
+                QElapsedTimer since;
+                since.start();
+                return QTest::qWaitFor(
+                    [&] {
+                        if (done()) return true;
+                        if (since.elapsed() >= 500) {
+                            ask();
+                            since.restart();
+                        }
+                        return false;
+                    },
+                    kPatienceMs);
+            };
             msg.showMinimized();
-            if (!QTest::qWaitFor([&] { return !msg.windowHandle()->isExposed(); }, kPatienceMs))
+            if (!until([&] { msg.showMinimized(); },
+                       [&] { return !msg.windowHandle()->isExposed(); }))
                 return;
             msg.showNormal();
-            if (!QTest::qWaitForWindowExposed(&msg, kPatienceMs)) return;
-            const QStringList facts = Facts(&msg).split(' ');
+            if (!until([&] { msg.showNormal(); }, [&] { return msg.windowHandle()->isExposed(); }))
+                return;
+            // Read once the window manager has settled it (openbox may animate the restore).
+            QString settled = Facts(&msg), last;
+            for (int i = 0; i < 50 && settled != last; ++i) {
+                QTest::qWait(50);
+                last = std::exchange(settled, Facts(&msg));
+            }
+            const QStringList facts = settled.split(' ');
             report.Line(QStringLiteral("restored %1 %2 ticked=%3")
                             .arg(facts[0], facts[1])
                             .arg(msg.cbS_F->isChecked() ? 1 : 0));
