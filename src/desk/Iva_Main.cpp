@@ -26,7 +26,6 @@
 #include "common/atomic_file.h"
 #include "common/data_folder.h"
 #include "common/qt_grid_model.h"
-#include "common/qt_italian_desktop.h"
 #include "common/qt_text.h"
 #include "common/qt_text_input.h"
 #include "desk/invoice_store.h"
@@ -324,7 +323,6 @@ bool LineCellDelegate::eventFilter(QObject* object, QEvent* event) {
 
 TfrmIva::TfrmIva(ProgramState& state, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_state(state) {
-    MapClassicFaces();  // the design font is not on this platform
     setFont(QFont(kDesignFont, kFontPoints));
     setFixedSize(kClientWidth, kClientHeight);
     CheckMemory();
