@@ -9,6 +9,7 @@
 // range of about 45 % of the invoices, opens the articles window, sorts it by Descrizione and
 // confirms, opens the clients window and leaves it, then asks to leave, keeps only the
 // invoices' "Salva" box and presses "Esci e SALVA". Every opening is the process's first.
+// Each input comes a user's pause (kUserPauseMs) after the answer to the one before.
 // REPORT gets one "key value" line per fact (bench/window_runs.py reads it):
 //   idle NS            monotonic clock when the invoice window was shown and idle
 //   startup_peak_kb KB VmHWM then
@@ -115,6 +116,12 @@ struct Step {
     std::function<void()> after;
 };
 
+// Nobody gives the next input the instant the window answers: each one comes this long
+// after the one before, the least a user takes to see the answer and reach the next control.
+// Work a window does in the background while the user looks (the exit panel writes the
+// invoices ahead) is then done as it would be for a real user.
+constexpr int kUserPauseMs = 300;
+
 class Session {
   public:
     void Add(std::string name, std::function<void()> input, std::function<void()> after = {}) {
@@ -152,7 +159,7 @@ class Session {
             if (!s.name.empty())
                 g_report->Line("step", s.name + " " + std::to_string((end - start) / 1e6));
             if (s.after) s.after();
-            QTimer::singleShot(0, qApp, [this] { RunNext(); });
+            QTimer::singleShot(kUserPauseMs, qApp, [this] { RunNext(); });
         });
     }
 

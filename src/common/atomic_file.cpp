@@ -70,15 +70,12 @@ bool WriteAll(int fd, std::string_view bytes) {
 // copied: the sync that ends the save then waits for the last pieces, not for the whole file.
 constexpr std::size_t kWritebackPiece = std::size_t{4} << 20;
 
-bool WriteAllStartingWriteback(int fd, std::string_view bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const std::size_t piece = std::min(kWritebackPiece, bytes.size() - done);
-        if (!WriteAll(fd, bytes.substr(done, piece))) return false;
-        // Only a head start: whatever it does not send, the fsync after it does.
-        ::sync_file_range(fd, static_cast<off_t>(done), static_cast<off_t>(piece),
-                          SYNC_FILE_RANGE_WRITE);
-        done += piece;
-    }
+// The next piece of the file, which starts at `offset`.
+bool WritePieceStartingWriteback(int fd, std::string_view piece, std::size_t offset) {
+    if (!WriteAll(fd, piece)) return false;
+    // Only a head start: whatever it does not send, the fsync after it does.
+    ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(piece.size()),
+                      SYNC_FILE_RANGE_WRITE);
     return true;
 }
 
@@ -130,68 +127,164 @@ pid_t WriterOfTemporary(const std::string& name) {
 
 bool ProcessAlive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
+// The file a save replaces: where the links lead, and what it is now.
+struct SaveTarget {
+    std::string Path;
+    bool Exists = false;
+    mode_t Mode = 0;
+};
+
+// False when the file may not be replaced: a rename replaces a file whatever its own
+// permissions, so they are asked first, as a plain rewrite would be refused.
+bool FindTarget(const std::string& path, SaveTarget& target) {
+    // A data file that is a link is written where the link leads, so the link stays a link
+    // and the real data keeps being updated.
+    target.Path = FollowLinks(path);
+    struct stat old {};
+    target.Exists = ::stat(target.Path.c_str(), &old) == 0;
+    target.Mode = old.st_mode & 07777;
+    return !target.Exists || ::access(target.Path.c_str(), W_OK) == 0;
+}
+
+std::string TemporaryFor(const std::string& target) {
+    static std::atomic<unsigned> counter{0};
+    return target + std::string(kAtomicTempMarker) + "." + std::to_string(::getpid()) + "." +
+           std::to_string(counter++);
+}
+
+// Replacing a file of many megabytes costs the kernel its pages and blocks, a good part of
+// the save if the rename paid it. The old file is held open over the rename: its cached
+// pages are dropped on another core meanwhile, and its blocks are freed by the last close,
+// later and elsewhere (LetGo).
+class OldFileHold {
+  public:
+    explicit OldFileHold(const SaveTarget& target)
+        : m_fd(target.Exists ? ::open(target.Path.c_str(), O_RDONLY | O_CLOEXEC) : -1) {
+        if (m_fd < 0) return;
+        try {
+            m_dropPages =
+                std::thread([fd = m_fd] { ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~OldFileHold() {
+        if (m_dropPages.joinable()) m_dropPages.join();
+        if (m_fd < 0) return;
+        if (Held().Holders > 0)
+            Held().Files.push_back(m_fd);
+        else
+            LetGo({m_fd});
+    }
+    OldFileHold(const OldFileHold&) = delete;
+    OldFileHold& operator=(const OldFileHold&) = delete;
+
+  private:
+    int m_fd;
+    std::thread m_dropPages;
+};
+
+// The temporary made, written whole and synced, with the replaced file's permissions; false
+// (and no temporary left) otherwise, or when `stop` is set before the end.
+bool WriteTemporary(int fd, const std::string& temp, const SaveTarget& target,
+                    std::string_view bytes, const std::atomic<bool>* stop) {
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const std::size_t piece = std::min(kWritebackPiece, bytes.size() - done);
+        ok = !(stop && *stop) && WritePieceStartingWriteback(fd, bytes.substr(done, piece), done);
+        done += piece;
+    }
+    ok = ok && !(stop && *stop) && ::fsync(fd) == 0;
+    // Keep the permissions of the file being replaced.
+    if (ok && target.Exists) ::fchmod(fd, target.Mode);
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+// The written temporary renamed over the target, the folder synced.
+bool PutInPlace(const std::string& temp, const SaveTarget& target, std::string_view bytes) {
+    if (Hook() && !Hook()(temp)) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), target.Path.c_str()) != 0) {
+        // A sticky folder lets us make files but not replace someone else's.
+        const bool folderRefused = errno == EACCES || errno == EPERM;
+        ::unlink(temp.c_str());
+        return target.Exists && folderRefused && RewriteInPlace(target.Path, bytes);
+    }
+    SyncFolder(FolderOf(target.Path));
+    return true;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    // A data file that is a link is written where the link leads, so the link stays a link
-    // and the real data keeps being updated.
-    const std::string target = FollowLinks(path);
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    // A rename replaces a file whatever its own permissions: ask first, as a plain rewrite
-    // would be refused.
-    if (exists && ::access(target.c_str(), W_OK) != 0) return false;
-
-    static std::atomic<unsigned> counter{0};
-    const std::string temp = target + std::string(kAtomicTempMarker) + "." +
-                             std::to_string(::getpid()) + "." + std::to_string(counter++);
+    SaveTarget target;
+    if (!FindTarget(path, target)) return false;
+    const std::string temp = TemporaryFor(target.Path);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         // A folder that takes no new file can still hold a file that may be rewritten.
         const bool folderRefused = errno == EACCES || errno == EPERM;
-        return exists && folderRefused && RewriteInPlace(target, bytes);
+        return target.Exists && folderRefused && RewriteInPlace(target.Path, bytes);
     }
-    // Replacing a file of many megabytes costs the kernel its pages and blocks, a good part
-    // of the save if the rename paid it. The old file is held open over the rename: its
-    // cached pages are dropped on another core while this one writes and waits for the disk,
-    // and its blocks are freed by the last close, later and elsewhere (LetGo).
-    const int oldFile = exists ? ::open(target.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-    std::thread dropOldPages;
-    if (oldFile >= 0) {
-        try {
-            dropOldPages =
-                std::thread([oldFile] { ::posix_fadvise(oldFile, 0, 0, POSIX_FADV_DONTNEED); });
-        } catch (const std::system_error&) {
-        }
+    const OldFileHold old(target);
+    return WriteTemporary(fd, temp, target, bytes, nullptr) && PutInPlace(temp, target, bytes);
+}
+
+struct AtomicWriteAhead::Writing {
+    std::string Path;
+    std::string_view Bytes;
+    std::string TargetPath;  // where the links led when the writing began
+    std::string Temp;
+    std::atomic<bool> Stop{false};
+    bool Written = false;  // read only after the thread is joined
+    std::thread Thread;
+};
+
+AtomicWriteAhead::AtomicWriteAhead(const std::string& path, std::string_view bytes)
+    : m_writing(std::make_unique<Writing>()) {
+    Writing& w = *m_writing;
+    w.Path = path;
+    w.Bytes = bytes;
+    SaveTarget target;
+    if (!FindTarget(path, target)) return;
+    w.TargetPath = target.Path;
+    w.Temp = TemporaryFor(target.Path);
+    const int fd = ::open(w.Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    try {
+        w.Thread = std::thread(
+            [&w, fd, target] { w.Written = WriteTemporary(fd, w.Temp, target, w.Bytes, &w.Stop); });
+    } catch (const std::system_error&) {
+        ::close(fd);
+        ::unlink(w.Temp.c_str());
     }
-    const auto releaseOldFile = [&dropOldPages, oldFile] {
-        if (dropOldPages.joinable()) dropOldPages.join();
-        if (oldFile < 0) return;
-        if (Held().Holders > 0)
-            Held().Files.push_back(oldFile);
-        else
-            LetGo({oldFile});
-    };
-    bool ok = WriteAllStartingWriteback(fd, bytes) && ::fsync(fd) == 0;
-    // Keep the permissions of the file being replaced.
-    if (ok && exists) ::fchmod(fd, old.st_mode & 07777);
-    ok = (::close(fd) == 0) && ok;
-    if (ok && Hook()) ok = Hook()(temp);
-    if (!ok) {
-        ::unlink(temp.c_str());
-        releaseOldFile();
+}
+
+AtomicWriteAhead::~AtomicWriteAhead() {
+    if (!m_writing) return;
+    m_writing->Stop = true;
+    if (m_writing->Thread.joinable()) m_writing->Thread.join();
+    if (m_writing->Written) ::unlink(m_writing->Temp.c_str());
+}
+
+bool AtomicWriteAhead::Commit() {
+    Writing& w = *m_writing;
+    if (w.Thread.joinable()) w.Thread.join();
+    if (!w.Written) return false;
+    w.Written = false;  // from here on the temporary is PutInPlace's
+    // What the file is now decides, as for any save: it may have been made, replaced or
+    // locked since the writing began.
+    SaveTarget target;
+    if (!FindTarget(w.Path, target) || target.Path != w.TargetPath) {
+        ::unlink(w.Temp.c_str());
         return false;
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        // A sticky folder lets us make files but not replace someone else's.
-        const bool folderRefused = errno == EACCES || errno == EPERM;
-        ::unlink(temp.c_str());
-        releaseOldFile();
-        return exists && folderRefused && RewriteInPlace(target, bytes);
-    }
-    SyncFolder(FolderOf(target));
-    releaseOldFile();
-    return true;
+    if (target.Exists) ::chmod(w.Temp.c_str(), target.Mode);
+    const OldFileHold old(target);
+    return PutInPlace(w.Temp, target, w.Bytes);
 }
 
 bool AppendRecordSynced(const std::string& path, std::string_view record) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,27 @@
 // folder, are flushed and synced, and the temporary is renamed over the old file. Any failure
 // leaves the old file whole and removes the temporary.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// A save begun before it is asked for: the temporary is written and synced on a helper thread
+// while the user still decides, so that the save itself only has to put it in place. The
+// bytes are read until Commit or the end of this object: they must neither change nor go away
+// before. Dropped without a Commit, the writing stops and the temporary is removed.
+class AtomicWriteAhead {
+  public:
+    AtomicWriteAhead(const std::string& path, std::string_view bytes);
+    ~AtomicWriteAhead();
+    AtomicWriteAhead(const AtomicWriteAhead&) = delete;
+    AtomicWriteAhead& operator=(const AtomicWriteAhead&) = delete;
+
+    // Waits for the writing, then replaces the file as WriteFileAtomically would. False when
+    // nothing was replaced (no temporary is left then): the caller saves the usual way, which
+    // also reports what went wrong. Once only.
+    bool Commit();
+
+  private:
+    struct Writing;
+    std::unique_ptr<Writing> m_writing;
+};
 
 // Freeing a large replaced file's blocks holds up the disk's next sync. While one of these
 // lives, the files that saves replace are let go only when it ends, off the calling thread:

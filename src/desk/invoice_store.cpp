@@ -91,3 +91,22 @@ InvoiceFileResult SaveInvoiceStore(const std::string& dataFolder, const InvoiceS
     invoicesChanged = false;
     return Success(name);
 }
+
+InvoiceSaveAhead::InvoiceSaveAhead(const std::string& dataFolder, const InvoiceStore& store)
+    : m_dataFolder(dataFolder), m_store(&store), m_revision(store.Revision()) {
+    m_write.emplace(InvoiceStoreFileName(dataFolder), BytesOfRecords(store.Records()));
+}
+
+InvoiceFileResult InvoiceSaveAhead::Save(const std::string& dataFolder, const InvoiceStore& store,
+                                         bool& invoicesChanged) {
+    const bool same =
+        dataFolder == m_dataFolder && &store == m_store && store.Revision() == m_revision;
+    const bool committed = same && m_write && m_write->Commit();
+    // Not used: stopped, and its temporary gone, before the file is written again.
+    m_write.reset();
+    if (committed) {
+        invoicesChanged = false;
+        return Success(InvoiceStoreFileName(dataFolder));
+    }
+    return SaveInvoiceStore(dataFolder, store, invoicesChanged);
+}

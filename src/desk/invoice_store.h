@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "desk/invoice_record.h"
 
 // The registered invoices in memory, in fatture.dat order. Records are only ever added:
@@ -18,12 +21,22 @@ class InvoiceStore {
     auto end() const { return m_records.end(); }
 
     // Amortised constant time; setting InvoicesChanged is the registration's job.
-    void Append(const InvoiceRecord& record) { m_records.push_back(record); }
+    void Append(const InvoiceRecord& record) {
+        m_records.push_back(record);
+        ++m_revision;
+    }
 
-    void Replace(std::vector<InvoiceRecord> records) { m_records = std::move(records); }
+    void Replace(std::vector<InvoiceRecord> records) {
+        m_records = std::move(records);
+        ++m_revision;
+    }
+
+    // Changes with every Append and Replace.
+    std::uint64_t Revision() const { return m_revision; }
 
   private:
     std::vector<InvoiceRecord> m_records;
+    std::uint64_t m_revision = 0;
 };
 
 // What a load or save of fatture.dat did. On failure the window shows the message with the
@@ -50,3 +63,22 @@ InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& 
 // On failure the old file stays whole and invoicesChanged keeps its value.
 InvoiceFileResult SaveInvoiceStore(const std::string& dataFolder, const InvoiceStore& store,
                                    bool& invoicesChanged);
+
+// fatture.dat written ahead (AtomicWriteAhead) while the exit panel waits for the user. It
+// reads the store's records until it is saved or dropped, so the store must not change
+// before; the panel is modal, and nothing else adds records meanwhile.
+class InvoiceSaveAhead {
+  public:
+    InvoiceSaveAhead(const std::string& dataFolder, const InvoiceStore& store);
+
+    // SaveInvoiceStore of the same folder and store, but with the writing done ahead; a store
+    // changed since (its revision) or a failed writing gives the plain save. Once only.
+    InvoiceFileResult Save(const std::string& dataFolder, const InvoiceStore& store,
+                           bool& invoicesChanged);
+
+  private:
+    std::string m_dataFolder;
+    const InvoiceStore* m_store;
+    std::uint64_t m_revision;
+    std::optional<AtomicWriteAhead> m_write;
+};

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QStyle>
 
@@ -90,6 +91,8 @@ TfrmMsg::TfrmMsg(ProgramState& state, QWidget* parent) : QDialog(parent), m_stat
     BuildExitPanel();
     ApplyHints(true);
 }
+
+TfrmMsg::~TfrmMsg() = default;
 
 void TfrmMsg::BuildInformationPanel() {
     pnlInf = new QWidget(this);
@@ -182,6 +185,7 @@ void TfrmMsg::BuildExitPanel() {
         connect(box, &QCheckBox::clicked, this, [this] { m_failedUntouched = false; });
     for (QCheckBox* box : {cbC_C, cbC_A})
         connect(box, &QCheckBox::clicked, this, [this, box] { PaintKeepMarked(box); });
+    connect(cbS_F, &QCheckBox::clicked, this, &TfrmMsg::WriteInvoicesAheadWhileTicked);
     connect(bbEsci, &QPushButton::clicked, this, &TfrmMsg::bbEsciClick);
     connect(bbSalva, &QPushButton::clicked, this, &TfrmMsg::bbSalvaClick);
     connect(bbAnnEsc, &QPushButton::clicked, this, &QDialog::reject);
@@ -244,6 +248,26 @@ void TfrmMsg::ShowExit() {
     UpdateButtons();
     bbInfOK->setDefault(false);
     pnlEsc->show();
+    WriteInvoicesAheadWhileTicked();
+}
+
+// A large fatture.dat takes longer to write and sync than any other step of leaving: it is
+// written while the user reads the panel, so that "Esci e SALVA" mostly only puts it in place.
+// Nothing changes the store while this modal panel is up. A file not read is not written
+// ahead: the save asks first whether to replace it.
+void TfrmMsg::WriteInvoicesAheadWhileTicked() {
+    const bool wanted = pnlEsc->isVisibleTo(this) && cbS_F->isChecked() && !m_state.Unread.Invoices;
+    if (!wanted)
+        m_invoicesAhead.reset();
+    else if (!m_invoicesAhead)
+        m_invoicesAhead =
+            std::make_unique<InvoiceSaveAhead>(m_state.Desk.DataFolder, m_state.Invoices);
+}
+
+void TfrmMsg::hideEvent(QHideEvent* event) {
+    // Left without the save step (Annulla, closed): the writing ahead goes, and its temporary.
+    if (!event->spontaneous()) m_invoicesAhead.reset();
+    QDialog::hideEvent(event);
 }
 
 ExitChoices TfrmMsg::Choices() const {
@@ -287,6 +311,8 @@ bool TfrmMsg::MayReplaceUnread(bool unread, const std::string& path, bool intera
 bool TfrmMsg::SaveStep(const ExitChoices& c, bool interactive) {
     HourglassCursor hourglass;
     const ReplacedFilesHeld replacedFiles;  // no save here waits for the kernel to free another
+    // Used by this save or by none: a later try writes the usual way.
+    const std::unique_ptr<InvoiceSaveAhead> invoicesAhead = std::move(m_invoicesAhead);
     const std::string& folder = m_state.Desk.DataFolder;
     m_unsavedFiles.clear();
     auto failed = [this](const char* name) { m_unsavedFiles.push_back(name); };
@@ -308,7 +334,9 @@ bool TfrmMsg::SaveStep(const ExitChoices& c, bool interactive) {
     if (c.SaveInvoices &&
         MayReplaceUnread(m_state.Unread.Invoices, InvoiceStoreFileName(folder), interactive)) {
         const InvoiceFileResult r =
-            SaveInvoiceStore(folder, m_state.Invoices, m_state.Unsaved.InvoicesChanged);
+            invoicesAhead
+                ? invoicesAhead->Save(folder, m_state.Invoices, m_state.Unsaved.InvoicesChanged)
+                : SaveInvoiceStore(folder, m_state.Invoices, m_state.Unsaved.InvoicesChanged);
         if (r.ok) {
             m_state.Unread.Invoices = false;
             // The journal's records are in fatture.dat now; the lines still waiting for the

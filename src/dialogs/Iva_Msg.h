@@ -2,12 +2,14 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dialogs/exit_panel.h"
 #include "dialogs/system_figures.h"
 
+class InvoiceSaveAhead;
 struct ProgramState;
 class QCheckBox;
 class QGroupBox;
@@ -23,6 +25,7 @@ class TfrmMsg : public QDialog {
     Q_OBJECT
   public:
     explicit TfrmMsg(ProgramState& state, QWidget* parent = nullptr);
+    ~TfrmMsg() override;
 
     int Tag = 0;
 
@@ -72,6 +75,7 @@ class TfrmMsg : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void BuildInformationPanel();
@@ -87,8 +91,10 @@ class TfrmMsg : public QDialog {
     void RereadStep();
     bool AskLeaveWithoutSaving();
     void EndRun();
+    void WriteInvoicesAheadWhileTicked();
 
     ProgramState& m_state;
     std::vector<std::string> m_unsavedFiles;
     bool m_failedUntouched = false;  // a save step failed and no box was touched since
+    std::unique_ptr<InvoiceSaveAhead> m_invoicesAhead;  // while the panel offers the invoices
 };

@@ -242,6 +242,45 @@ TEST_F(AtomicFileTest, SymbolicLinkIsWrittenThroughAndStaysALink) {
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Dir() / "real"), fs::directory_iterator{}), 1);
 }
 
+// Written ahead, the file is only replaced at the commit: until then the old one is whole
+// beside the temporary, and the commit gives what a plain save gives, permissions included.
+TEST_F(AtomicFileTest, WriteAheadReplacesOnlyAtCommit) {
+    const std::string path = m_dir.Path("fatture.dat");
+    m_dir.Write("fatture.dat", "old");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::string bytes((std::size_t{5} << 20) + 7, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
+    AtomicWriteAhead ahead(path, bytes);
+    EXPECT_EQ(m_dir.Read("fatture.dat"), "old");
+    ASSERT_TRUE(ahead.Commit());
+    std::string read;
+    ASSERT_TRUE(ReadWholeFile(path, read));
+    EXPECT_TRUE(read == bytes);
+    EXPECT_EQ(fs::status(path).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Dir()), fs::directory_iterator{}), 1);
+}
+
+// Left without a commit, or refused at the last step, the old file stays and no temporary is
+// left; a folder that takes no file makes the commit say so, for the plain save to report.
+TEST_F(AtomicFileTest, WriteAheadNotCommittedLeavesTheOldFile) {
+    const std::string path = m_dir.Path("f.txt");
+    m_dir.Write("f.txt", "old");
+    const std::string bytes(std::size_t{9} << 20, 'n');
+    { AtomicWriteAhead dropped(path, bytes); }
+    EXPECT_EQ(m_dir.Read("f.txt"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Dir()), fs::directory_iterator{}), 1);
+
+    SetAtomicWriteHookForTesting([](const std::string&) { return false; });
+    AtomicWriteAhead refused(path, "new");
+    EXPECT_FALSE(refused.Commit());
+    EXPECT_EQ(m_dir.Read("f.txt"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Dir()), fs::directory_iterator{}), 1);
+
+    AtomicWriteAhead nowhere(m_dir.Path("nope/f.txt"), "x");
+    EXPECT_FALSE(nowhere.Commit());
+}
+
 TEST_F(AtomicFileTest, MissingFolderFails) {
     EXPECT_FALSE(WriteFileAtomically(m_dir.Path("nope/f.txt"), "x"));
     std::string bytes;

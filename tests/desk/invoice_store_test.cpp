@@ -289,3 +289,26 @@ TEST(InvoiceStoreFile, SaveWritesEveryRecordInOrder) {
     const auto back = RecordsFromBytes(bytes);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(back[i], store.At(i));
 }
+
+// Written ahead, the save puts the same bytes in place; a store that took a record after the
+// writing began is saved whole the plain way, never as the stale bytes written ahead.
+TEST(InvoiceStoreFile, SaveWrittenAheadWritesTheStoreAsItIsWhenSaved) {
+    for (const bool appendAfter : {false, true}) {
+        TempFolder dir;
+        std::vector<InvoiceRecord> records;
+        records.reserve(8);  // the later record moves nothing the writing reads
+        for (int i = 1; i <= 5; ++i) records.push_back(RecordWithSequence(i));
+        InvoiceStore store;
+        store.Replace(std::move(records));
+        dir.Write("fatture.dat", "old");
+        InvoiceSaveAhead ahead(dir.Folder(), store);
+        if (appendAfter) store.Append(RecordWithSequence(6));
+        bool changed = true;
+        ASSERT_TRUE(ahead.Save(dir.Folder(), store, changed).ok) << appendAfter;
+        EXPECT_FALSE(changed);
+        const auto back = RecordsFromBytes(dir.Read("fatture.dat"));
+        ASSERT_EQ(back.size(), store.Count()) << appendAfter;
+        for (std::size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i], store.At(i));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Folder()), fs::directory_iterator{}), 1);
+    }
+}

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -207,6 +208,41 @@ TEST_F(IvaMsgTest, FailedWriteIsReportedAndTheRestGoesOn) {
     m_frm->bbEsci->click();
     EXPECT_EQ(m_dialogs.calls.size(), 1u);
     EXPECT_TRUE(m_ended);
+}
+
+// The invoices are written while the panel waits: nothing replaces fatture.dat before the
+// user leaves with it ticked; unticked or cancelled, no temporary stays in the folder.
+TEST_F(IvaMsgTest, InvoicesWrittenAheadReachTheFileOnlyWhenSaved) {
+    auto files = [this] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(m_dir.Dir()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    m_dir.Write("fatture.dat", "old");
+    InvoiceRecord record;
+    record.SetSequence(1);
+    record.SetClient("Rossi");
+    m_state.Invoices.Append(record);
+    m_state.Unsaved.InvoicesChanged = true;
+
+    ShowExit();
+    ASSERT_EQ(files().size(), 2u);  // the temporary beside the old file
+    m_frm->bbAnnEsc->click();
+    EXPECT_EQ(files(), std::vector<std::string>{"fatture.dat"});
+    EXPECT_EQ(Read("fatture.dat"), "old");
+
+    ShowExit();
+    m_frm->cbS_F->click();  // unticked: not to be saved
+    EXPECT_EQ(files(), std::vector<std::string>{"fatture.dat"});
+    m_frm->cbS_F->click();
+    m_frm->bbEsci->click();
+    EXPECT_TRUE(m_ended);
+    EXPECT_EQ(files(), std::vector<std::string>{"fatture.dat"});
+    EXPECT_EQ(Read("fatture.dat"), std::string(BytesOfRecords(m_state.Invoices.Records())));
+    EXPECT_FALSE(m_state.Unsaved.InvoicesChanged);
+    EXPECT_TRUE(m_dialogs.calls.empty());
 }
 
 TEST_F(IvaMsgTest, TouchingABoxAfterAFailureTriesTheSaveAgain) {
