@@ -326,6 +326,7 @@ TfrmIva::TfrmIva(ProgramState& state, QWidget* parent)
     setFont(QFont(kDesignFont, kFontPoints));
     setFixedSize(kClientWidth, kClientHeight);
     CheckMemory();
+    ReadBeforeBuilding();
     BuildPage();
     BuildCommandColumn();
     SetTabOrder();
@@ -361,15 +362,21 @@ void TfrmIva::CheckMemory() {
     }
 }
 
-void TfrmIva::FormCreate() {
+// What may end the start comes before anything runs beside it; then fatture.dat, the longest
+// read of a start, is read on another core while the window is built.
+void TfrmIva::ReadBeforeBuilding() {
     // The folder is a file-system path: it keeps the system's own encoding of its name, so a
     // folder whose name has letters outside Windows-1252 still opens.
     if (m_state.Desk.DataFolder.empty()) m_state.Desk.DataFolder = ExecutableDataFolder();
     m_state.Journal.SetFolder(m_state.Desk.DataFolder);
     // A save cut short by a crash or power loss leaves its temporary next to the whole old file.
     RemoveStaleTemporaries(m_state.Desk.DataFolder);
-    SetupLineGrid();
     ReadVatRateTable();
+    m_storeReadAhead = std::make_unique<InvoiceStoreReadAhead>(m_state.Desk.DataFolder);
+}
+
+void TfrmIva::FormCreate() {
+    SetupLineGrid();
     SetupVatGrid();
     ReadInvoiceStore();
     RecoverRegistrations();
@@ -384,8 +391,11 @@ void TfrmIva::ReadVatRateTable() {
 }
 
 void TfrmIva::ReadInvoiceStore() {
-    const InvoiceFileResult result = LoadInvoiceStore(m_state.Desk.DataFolder, m_state.Invoices,
-                                                      m_state.Unsaved.InvoicesChanged);
+    const InvoiceFileResult result =
+        m_storeReadAhead ? m_storeReadAhead->Take(m_state.Invoices, m_state.Unsaved.InvoicesChanged)
+                         : LoadInvoiceStore(m_state.Desk.DataFolder, m_state.Invoices,
+                                            m_state.Unsaved.InvoicesChanged);
+    m_storeReadAhead.reset();
     m_state.Unread.Invoices = !result.ok;
     if (!result.ok)
         ShowDialog("Zenfa", "!", "O", "O", FromAnsi(result.fileName), FromAnsi(result.message), "");

@@ -11,6 +11,7 @@
 
 #include "common/key_chord.h"
 #include "desk/invoice_model.h"
+#include "desk/invoice_store.h"
 #include "desk/lookups.h"
 #include "desk/registration.h"
 #include "einvoice/recipients.h"
@@ -242,6 +243,7 @@ class TfrmIva : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void ReadBeforeBuilding();
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
@@ -283,6 +285,7 @@ class TfrmIva : public QWidget {
 
     ProgramState& m_state;
     std::unique_ptr<InvoiceModel> m_model;
+    std::unique_ptr<InvoiceStoreReadAhead> m_storeReadAhead;  // from the start to FormCreate
     TextGridModel* m_desModel = nullptr;
     TextGridModel* m_rieModel = nullptr;
     FixedRowProxy* m_desView = nullptr;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 #include "common/ansi_text.h"
 #include "common/atomic_file.h"
@@ -38,24 +39,37 @@ std::string InvoiceStoreFileName(const std::string& dataFolder) {
     return dataFolder + kInvoiceStoreFileName;
 }
 
-InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& store,
-                                   bool& invoicesChanged) {
+namespace {
+
+// What reading fatture.dat gave, not yet put into a store.
+struct StoreRead {
+    InvoiceFileResult Result;
+    bool Replaces = false;  // the records read stand for the store, even after an error
+    std::vector<InvoiceRecord> Records;
+};
+
+StoreRead ReadStoreFile(const std::string& dataFolder) {
     const std::string name = InvoiceStoreFileName(dataFolder);
+    StoreRead read;
     std::error_code ec;
     const auto status = std::filesystem::status(name, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return Success(name);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        read.Result = Success(name);
+        return read;
+    }
 
     // Whatever stops us before the first byte is read leaves the store as it was.
     const auto size = std::filesystem::file_size(name, ec);
-    if (ec) return Failure(name, kReadErrorMessage);
+    read.Result = Failure(name, kReadErrorMessage);
+    if (ec) return read;
     FileHandle file(std::fopen(name.c_str(), "rb"));
-    if (!file) return Failure(name, kReadErrorMessage);
+    if (!file) return read;
 
     // Read through a small block of records appended to room reserved once: resizing the
     // whole store first would write every byte twice, zeros and then the file. The spare room
     // spares the first registrations after a load from moving the whole store.
     const std::size_t count = static_cast<std::size_t>(size) / kInvoiceRecordSize;
-    std::vector<InvoiceRecord> records;
+    std::vector<InvoiceRecord>& records = read.Records;
     try {
         records.reserve(count + kRegistrationsRoom);
         PrepareForFilling(records.data(), count * kInvoiceRecordSize);
@@ -72,15 +86,59 @@ InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& 
     } catch (const std::exception&) {
         // A file larger than the memory there is to hold it: reported like any read error,
         // and the program goes on with the store it held.
-        return Failure(name, kReadErrorMessage);
+        records = {};
+        return read;
     }
-    const bool failed = std::ferror(file.get()) != 0;
     // A file that shrank meanwhile simply has fewer records; a read error keeps the whole
     // records read before it.
-    store.Replace(std::move(records));
-    if (failed) return Failure(name, kReadErrorMessage);
-    invoicesChanged = false;
-    return Success(name);
+    read.Replaces = true;
+    if (std::ferror(file.get()) == 0) read.Result = Success(name);
+    return read;
+}
+
+InvoiceFileResult PutIntoStore(StoreRead read, InvoiceStore& store, bool& invoicesChanged) {
+    if (read.Replaces) {
+        store.Replace(std::move(read.Records));
+        if (read.Result.ok) invoicesChanged = false;
+    }
+    return read.Result;
+}
+
+}  // namespace
+
+InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& store,
+                                   bool& invoicesChanged) {
+    return PutIntoStore(ReadStoreFile(dataFolder), store, invoicesChanged);
+}
+
+struct InvoiceStoreReadAhead::Reading {
+    std::string DataFolder;
+    StoreRead Read;
+    std::thread Thread;
+};
+
+InvoiceStoreReadAhead::InvoiceStoreReadAhead(const std::string& dataFolder)
+    : m_reading(std::make_unique<Reading>()) {
+    m_reading->DataFolder = dataFolder;
+    try {
+        m_reading->Thread =
+            std::thread([r = m_reading.get()] { r->Read = ReadStoreFile(r->DataFolder); });
+    } catch (const std::system_error&) {
+        // No thread to be had: Take reads the file itself.
+    }
+}
+
+InvoiceStoreReadAhead::~InvoiceStoreReadAhead() {
+    if (m_reading && m_reading->Thread.joinable()) m_reading->Thread.join();
+}
+
+InvoiceFileResult InvoiceStoreReadAhead::Take(InvoiceStore& store, bool& invoicesChanged) {
+    Reading& r = *m_reading;
+    if (r.Thread.joinable())
+        r.Thread.join();
+    else
+        r.Read = ReadStoreFile(r.DataFolder);
+    return PutIntoStore(std::move(r.Read), store, invoicesChanged);
 }
 
 InvoiceFileResult SaveInvoiceStore(const std::string& dataFolder, const InvoiceStore& store,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,22 @@ std::string InvoiceStoreFileName(const std::string& dataFolder);
 // keeps the records read before it. In every such case invoicesChanged keeps its value.
 InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& store,
                                    bool& invoicesChanged);
+
+// The load of a start begun ahead: fatture.dat is read on a helper thread while the windows
+// are made, and Take, once, waits and puts it into the store as LoadInvoiceStore would.
+class InvoiceStoreReadAhead {
+  public:
+    explicit InvoiceStoreReadAhead(const std::string& dataFolder);
+    ~InvoiceStoreReadAhead();
+    InvoiceStoreReadAhead(const InvoiceStoreReadAhead&) = delete;
+    InvoiceStoreReadAhead& operator=(const InvoiceStoreReadAhead&) = delete;
+
+    InvoiceFileResult Take(InvoiceStore& store, bool& invoicesChanged);
+
+  private:
+    struct Reading;
+    std::unique_ptr<Reading> m_reading;
+};
 
 // Writes the whole store to fatture.dat through the atomic writer and clears invoicesChanged.
 // On failure the old file stays whole and invoicesChanged keeps its value.
