@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLockFile>
 #include <csignal>
+#include <malloc.h>
 #include <exception>
 #include <thread>
 
@@ -63,6 +64,10 @@ ZenfaProgram::ZenfaProgram(const std::string& dataFolder) : m_state(std::make_un
     // A file-size limit met by a save must make the write fail with its message, not end the
     // program with the invoices it holds.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The helper threads (the store's read, the lookups' and filter lists' sorting) allocate
+    // for a moment and hand back what they keep: in the one shared heap their freed blocks
+    // serve the windows after, where an arena of each thread's own would stay resident.
+    mallopt(M_ARENA_MAX, 1);
     // Before the first message, which may be the one-copy lock's.
     UseItalianDesktop();
     // Before the first window, which takes it as its own, as do the dialogs after it.

@@ -435,8 +435,7 @@ void TfrmIva::showEvent(QShowEvent* event) {
 }
 
 void TfrmIva::FormShow() {
-    FillArticleLookup();
-    FillClientLookup();
+    FillBothLookups();
     m_model->LoadRateValues();
     ApplyHeading();
     ApplyColours();

@@ -201,6 +201,7 @@ class TfrmIva : public QWidget {
     ClientLookup ClientLookups;    // lstClienti
     void FillArticleLookup();
     void FillClientLookup();
+    void FillBothLookups();
     // After registration or AskAddNewItems changed the core lists: the list boxes follow.
     void ShowLookupLists();
     void ShowArticleLookup(int col, int row);

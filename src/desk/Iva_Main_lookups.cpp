@@ -17,6 +17,7 @@
 
 #include "common/qt_grid_model.h"
 #include "common/qt_hourglass.h"
+#include "common/side_by_side.h"
 #include "common/qt_text.h"
 #include "desk/lookups.h"
 #include "desk/qt_lookup_list_box.h"
@@ -82,6 +83,28 @@ void TfrmIva::FillClientLookup() {
         ListBoxFollows(lstClienti);
     }
     ReportUndecodedLines(problems);
+}
+
+// At the first showing both lookups are filled, side by side as they share nothing; their
+// messages come as the two fills one after the other would give them.
+void TfrmIva::FillBothLookups() {
+    std::vector<LookupFillProblem> articleProblems, clientProblems;
+    {
+        HourglassCursor wait;
+        RunSideBySide(
+            [this, &clientProblems] {
+                clientProblems = ClientLookups.Fill(m_state.ClientList, m_state.NewClientLines);
+            },
+            [this, &articleProblems] {
+                articleProblems =
+                    ArticleLookups.Fill(m_state.ArticleList, m_state.NewArticleLines);
+            });
+        ListBoxFollows(lstArtCod);
+        ListBoxFollows(lstArtDes);
+    }
+    ReportUndecodedLines(articleProblems);
+    ListBoxFollows(lstClienti);
+    ReportUndecodedLines(clientProblems);
 }
 
 void TfrmIva::ShowLookupLists() {

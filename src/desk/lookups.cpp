@@ -58,7 +58,7 @@ void LookupList::Assign(std::vector<LookupItem> items) {
 }
 
 void LookupList::Sort() {
-    std::vector<LookupItem> items = std::move(m_items);
+    std::vector<LookupItem>& items = m_items;
     // Lists repeat their texts a lot (a few hundred descriptions among many thousand
     // articles), and comparing two identical texts is the dearest comparison there is: the
     // items are first grouped by text, only the distinct texts are sorted, and the items then
@@ -127,8 +127,17 @@ void LookupList::Sort() {
         at += count;
     }
     texts.clear();
-    m_items.resize(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) m_items[place[group[i]]++] = std::move(items[i]);
+    // Each item to its place by following the permutation's cycles, in the list itself: a
+    // second list of items would be the largest block of the fill.
+    std::vector<std::uint32_t>& destination = group;
+    for (std::uint32_t& d : destination) d = static_cast<std::uint32_t>(place[d]++);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        while (destination[i] != i) {
+            const std::uint32_t to = destination[i];
+            std::swap(items[i], items[to]);
+            std::swap(destination[i], destination[to]);
+        }
+    }
 }
 
 std::size_t LookupList::Insert(std::string text, std::size_t entry) {

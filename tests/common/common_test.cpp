@@ -1,5 +1,8 @@
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "common/ansi_text.h"
@@ -8,6 +11,7 @@
 #include "common/dates.h"
 #include "common/number_format.h"
 #include "common/real48.h"
+#include "common/side_by_side.h"
 #include "common/text_grid.h"
 #include "support/dead_process.h"
 #include "support/temp_folder.h"
@@ -339,4 +343,27 @@ TEST(DataFolder, HomeFolderIsMadeWithTheStarterRatesAndNeverOverwritten) {
 
     home.Write("file", "");
     EXPECT_FALSE(PrepareHomeDataFolder(home.Path("file/Zenfa/")));
+}
+
+// Both pieces run to their end, on two threads, and a failure of either reaches the caller
+// only once the other has ended too.
+TEST(SideBySide, BothRunAndAFailureWaitsForTheOther) {
+    std::thread::id besideThread, hereThread;
+    RunSideBySide([&] { besideThread = std::this_thread::get_id(); },
+                  [&] { hereThread = std::this_thread::get_id(); });
+    EXPECT_EQ(hereThread, std::this_thread::get_id());
+    EXPECT_NE(besideThread, std::thread::id{});
+    EXPECT_NE(besideThread, hereThread);
+
+    for (const bool besideFails : {true, false}) {
+        bool otherEnded = false;
+        auto fail = [] { throw std::runtime_error("no"); };
+        auto slow = [&otherEnded] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            otherEnded = true;
+        };
+        EXPECT_THROW(besideFails ? RunSideBySide(fail, slow) : RunSideBySide(slow, fail),
+                     std::runtime_error);
+        EXPECT_TRUE(otherEnded) << besideFails;
+    }
 }
