@@ -2,8 +2,9 @@
 # Builds the release benchmarks and prints every measure with its target: first the core
 # rows (a large data folder of 100 000 invoices, 20 000 articles and 20 000 clients), then the
 # window rows (the real program started as a process under a virtual X server on folders of
-# 10 000, 100 000 and 1 000 000 invoices, driven through its windows; ZENFA_BENCH_RUNS fresh
-# processes per size, default 5). Ends with "every target met" or names what missed.
+# 10 000, 100 000 and 1 000 000 invoices, driven through its windows with a user's pause of
+# 0.3 s before each input; ZENFA_BENCH_RUNS fresh processes per size, default 5). Ends with
+# "every target met" or names what missed.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
