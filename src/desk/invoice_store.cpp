@@ -48,11 +48,7 @@ struct StoreRead {
     std::vector<InvoiceRecord> Records;
 };
 
-// `prefill`: the store's pages are asked for in one go. Not on a helper thread: the request
-// holds the process's memory map, and the window being built beside it waits for every
-// mapping it makes (fonts, large blocks) until the whole store is in; page by page, each
-// fault takes only its own part of the map.
-StoreRead ReadStoreFile(const std::string& dataFolder, bool prefill) {
+StoreRead ReadStoreFile(const std::string& dataFolder) {
     const std::string name = InvoiceStoreFileName(dataFolder);
     StoreRead read;
     std::error_code ec;
@@ -76,7 +72,7 @@ StoreRead ReadStoreFile(const std::string& dataFolder, bool prefill) {
     std::vector<InvoiceRecord>& records = read.Records;
     try {
         records.reserve(count + kRegistrationsRoom);
-        if (prefill) PrepareForFilling(records.data(), count * kInvoiceRecordSize);
+        PrepareForFilling(records.data(), count * kInvoiceRecordSize);
         std::vector<InvoiceRecord> block(std::min(count, kRecordsPerRead));
         std::size_t got = 0;
         while (got < count) {
@@ -112,7 +108,7 @@ InvoiceFileResult PutIntoStore(StoreRead read, InvoiceStore& store, bool& invoic
 
 InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& store,
                                    bool& invoicesChanged) {
-    return PutIntoStore(ReadStoreFile(dataFolder, true), store, invoicesChanged);
+    return PutIntoStore(ReadStoreFile(dataFolder), store, invoicesChanged);
 }
 
 struct InvoiceStoreReadAhead::Reading {
@@ -126,7 +122,7 @@ InvoiceStoreReadAhead::InvoiceStoreReadAhead(const std::string& dataFolder)
     m_reading->DataFolder = dataFolder;
     try {
         m_reading->Thread =
-            std::thread([r = m_reading.get()] { r->Read = ReadStoreFile(r->DataFolder, false); });
+            std::thread([r = m_reading.get()] { r->Read = ReadStoreFile(r->DataFolder); });
     } catch (const std::system_error&) {
         // No thread to be had: Take reads the file itself.
     }
@@ -141,7 +137,7 @@ InvoiceFileResult InvoiceStoreReadAhead::Take(InvoiceStore& store, bool& invoice
     if (r.Thread.joinable())
         r.Thread.join();
     else
-        r.Read = ReadStoreFile(r.DataFolder, true);
+        r.Read = ReadStoreFile(r.DataFolder);
     return PutIntoStore(std::move(r.Read), store, invoicesChanged);
 }
 
