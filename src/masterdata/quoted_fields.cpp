@@ -1,5 +1,8 @@
 #include "masterdata/quoted_fields.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <algorithm>
 
 #include "common/ansi_text.h"
@@ -84,6 +87,30 @@ void ShortenLongestFields(std::vector<std::string>& fields, std::size_t excess) 
     }
 }
 
+// A double quote or a control character anywhere in the text. Eight bytes at a time: a
+// byte-by-byte test was most of the time it takes to store a long list.
+bool NeedsMending(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    // Whether any byte of the word is below n (n at most 128), or equal to c.
+    const auto anyBelow = [](std::uint64_t v, std::uint64_t n) {
+        return ((v - n * kOnes) & ~v & kHighs) != 0;
+    };
+    const auto anyEqual = [&anyBelow](std::uint64_t v, std::uint64_t c) {
+        return anyBelow(v ^ (c * kOnes), 1);
+    };
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, text.data() + at, 8);
+        if (anyBelow(v, 32) || anyEqual(v, 127) || anyEqual(v, '"')) return true;
+    }
+    for (; at < text.size(); ++at) {
+        const auto u = static_cast<unsigned char>(text[at]);
+        if (u < 32 || u == 127 || u == '"') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string JoinQuotedFields(const std::vector<std::string>& fields, int high) {
@@ -101,10 +128,15 @@ std::string JoinQuotedFields(const std::vector<std::string>& fields, int high) {
             if (i < fields.size()) line += fields[i];
             line += '"';
         }
-        // Quotes and control characters are rare: the fields are copied whole and then mended.
+        // Quotes and control characters are rare: the fields are copied whole and then mended,
+        // each only when it holds one (a test over all its bytes, without a branch per byte).
         std::size_t at = 1;
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t size = i < fields.size() ? fields[i].size() : 0;
+            if (size == 0 || !NeedsMending(fields[i])) {
+                at += size + 3;
+                continue;
+            }
             for (std::size_t k = at; k < at + size; ++k) {
                 const char c = line[k];
                 if (c == '"')

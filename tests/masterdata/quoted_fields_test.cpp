@@ -120,6 +120,29 @@ TEST(JoinQuotedFields, ControlCharactersCannotBreakOrEndAListFile) {
     for (const std::string& line : read) EXPECT_TRUE(SplitQuotedFields(line, back, 5)) << line;
 }
 
+// Every byte that must be mended is found wherever it stands in a long field, and the bytes
+// just beside those values (a blank, '#', '~', 0x80, 0xFF) are kept as they are.
+TEST(JoinQuotedFields, EachByteToMendIsFoundAtEveryPlace) {
+    const std::string kept = " !#~\x80\xFF";
+    const struct {
+        char bad;
+        char becomes;
+    } cases[] = {{'"', '\x94'}, {'\0', ' '}, {'\x01', ' '}, {'\x1F', ' '}, {'\x7F', ' '}};
+    for (const auto& c : cases) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::string field(20, 'a');
+            for (std::size_t i = 0; i < field.size(); ++i) field[i] = kept[i % kept.size()];
+            std::string expected = field;
+            field[at] = c.bad;
+            expected[at] = c.becomes;
+            EXPECT_EQ(JoinQuotedFields({field}, 0), "\"" + expected + "\"")
+                << static_cast<int>(c.bad) << " at " << at;
+        }
+    }
+    const std::string clean = "Vite " + kept + " inox 8x40 ~ #3";
+    EXPECT_EQ(JoinQuotedFields({clean}, 0), "\"" + clean + "\"");
+}
+
 TEST(JoinQuotedFields, ALineOfExactly255CharactersIsWhole) {
     // Six fields take 17 characters of quotes and commas, and the mark one more.
     const Fields f{std::string(237, 'd'), "", "", "", "", "0"};
