@@ -183,7 +183,15 @@ std::vector<std::string> ListGrid::StoreGrid() const {
         FitLine(fields, shown);
         list.push_back(JoinQuotedFields(fields, high));
     };
+    // After a sort the rows' lines lie all over the copy: each one is asked for a few rows
+    // ahead, so that it is in the cache when its row comes.
+    constexpr int kAhead = 8;
     for (int r = 1; r < RowCount(); ++r) {
+        if (r + kAhead < RowCount()) {
+            const RowPlace later = m_rows[r + kAhead];
+            if (later.State == kNone && later.Line != kNone)
+                __builtin_prefetch(m_lineBytes.data() + m_lineStarts[later.Line]);
+        }
         const RowPlace place = m_rows[r];
         if (place.State != kNone || place.Line == kNone) {
             const RowState& row = StateOf(r);
