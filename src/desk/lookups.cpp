@@ -6,6 +6,7 @@
 
 #include "common/ansi_text.h"
 #include "common/number_format.h"
+#include "common/side_by_side.h"
 #include "desk/invoice_model.h"
 #include "masterdata/quoted_fields.h"
 
@@ -188,8 +189,9 @@ std::vector<LookupFillProblem> ArticleLookup::Fill(
     };
     addLines(articleList, false);
     addLines(newArticleLines, true);
-    m_codes.Assign(std::move(codes));
-    m_descriptions.Assign(std::move(descriptions));
+    // The two orders share nothing: made side by side.
+    RunSideBySide([this, &codes] { m_codes.Assign(std::move(codes)); },
+                  [this, &descriptions] { m_descriptions.Assign(std::move(descriptions)); });
     return problems;
 }
 
