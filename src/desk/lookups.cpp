@@ -64,8 +64,13 @@ void LookupList::Sort() {
     // articles), and comparing two identical texts is the dearest comparison there is: the
     // items are first grouped by text, only the distinct texts are sorted, and the items then
     // take their group's place in the order they came, so identical texts keep that order.
+    // The sort runs beside the other lookups' at start-up, so its tables are kept small: a
+    // distinct text is known by the first item that has it, a key by where it lies.
     std::vector<std::uint32_t> group(items.size());
-    std::vector<std::string_view> texts;
+    std::vector<std::uint32_t> firstOf;  // per distinct text, the first item with it
+    auto textOf = [&items, &firstOf](std::uint32_t g) -> std::string_view {
+        return items[firstOf[g]].Text;
+    };
     {
         // Open addressing over a table at least twice the item count: no allocation per text.
         std::size_t size = 16;
@@ -76,11 +81,11 @@ void LookupList::Sort() {
         for (std::size_t i = 0; i < items.size(); ++i) {
             const std::string_view text = items[i].Text;
             std::size_t slot = hash(text) & (size - 1);
-            while (slots[slot] != kFree && texts[slots[slot]] != text)
+            while (slots[slot] != kFree && textOf(slots[slot]) != text)
                 slot = (slot + 1) & (size - 1);
             if (slots[slot] == kFree) {
-                slots[slot] = static_cast<std::uint32_t>(texts.size());
-                texts.push_back(text);
+                slots[slot] = static_cast<std::uint32_t>(firstOf.size());
+                firstOf.push_back(static_cast<std::uint32_t>(i));
             }
             group[i] = slots[slot];
         }
@@ -89,49 +94,46 @@ void LookupList::Sort() {
     // plain bytes (unsigned, shorter first, as CompareAlphabetically does): first the key's
     // leading eight bytes as one number, which settles most comparisons without touching the
     // texts, then the whole key, then the texts themselves.
-    std::size_t total = 0;
-    for (std::string_view text : texts) total += text.size();
     std::string keys;
-    keys.reserve(2 * total);  // a letter's key is at most two bytes
     struct Keyed {
         std::uint64_t Head;
-        std::string_view Key;
+        std::size_t KeyStart;
+        std::uint32_t KeyLength;
         std::uint32_t Group;
     };
     std::vector<Keyed> keyed;
-    keyed.reserve(texts.size());
-    for (std::size_t g = 0; g < texts.size(); ++g) {
+    keyed.reserve(firstOf.size());
+    for (std::uint32_t g = 0; g < firstOf.size(); ++g) {
         const std::size_t start = keys.size();
-        AppendAlphabeticalKey(keys, texts[g]);
+        AppendAlphabeticalKey(keys, textOf(g));
         std::uint64_t head = 0;
         for (std::size_t b = 0; b < 8; ++b) {
             const std::size_t at = start + b;
             head = (head << 8) | (at < keys.size() ? static_cast<unsigned char>(keys[at]) : 0u);
         }
-        // The buffer was reserved whole, so the views stay valid while it grows.
-        keyed.push_back({head, std::string_view(keys).substr(start, keys.size() - start),
-                         static_cast<std::uint32_t>(g)});
+        keyed.push_back({head, start, static_cast<std::uint32_t>(keys.size() - start), g});
     }
-    std::sort(keyed.begin(), keyed.end(), [&texts](const Keyed& a, const Keyed& b) {
+    const std::string_view allKeys = keys;
+    std::sort(keyed.begin(), keyed.end(), [&allKeys, &textOf](const Keyed& a, const Keyed& b) {
         if (a.Head != b.Head) return a.Head < b.Head;
-        const int order = a.Key.compare(b.Key);
+        const int order = allKeys.substr(a.KeyStart, a.KeyLength)
+                              .compare(allKeys.substr(b.KeyStart, b.KeyLength));
         if (order != 0) return order < 0;
-        return texts[a.Group] < texts[b.Group];
+        return textOf(a.Group) < textOf(b.Group);
     });
     // Where each group starts in the sorted list, then every item to its group's next place.
-    std::vector<std::size_t> place(texts.size(), 0);
+    std::vector<std::uint32_t> place(firstOf.size(), 0);
     for (std::uint32_t g : group) ++place[g];
-    std::size_t at = 0;
+    std::uint32_t at = 0;
     for (const Keyed& k : keyed) {
-        const std::size_t count = place[k.Group];
+        const std::uint32_t count = place[k.Group];
         place[k.Group] = at;
         at += count;
     }
-    texts.clear();
     // Each item to its place by following the permutation's cycles, in the list itself: a
     // second list of items would be the largest block of the fill.
     std::vector<std::uint32_t>& destination = group;
-    for (std::uint32_t& d : destination) d = static_cast<std::uint32_t>(place[d]++);
+    for (std::uint32_t& d : destination) d = place[d]++;
     for (std::size_t i = 0; i < items.size(); ++i) {
         while (destination[i] != i) {
             const std::uint32_t to = destination[i];
