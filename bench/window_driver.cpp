@@ -128,7 +128,7 @@ class Session {
         m_steps.push_back({std::move(name), std::move(input), std::move(after)});
     }
     void Start() {
-        QTimer::singleShot(0, qApp, [this] { RunNext(); });
+        QTimer::singleShot(kUserPauseMs, qApp, [this] { RunNext(); });
     }
     // The windows the session opens itself; LazyWindow, one made when first opened.
     std::vector<const QWidget*> Windows;
