@@ -391,10 +391,9 @@ void TfrmIva::ReadVatRateTable() {
 }
 
 void TfrmIva::ReadInvoiceStore() {
+    // Begun in ReadBeforeBuilding; taken once, here.
     const InvoiceFileResult result =
-        m_storeReadAhead ? m_storeReadAhead->Take(m_state.Invoices, m_state.Unsaved.InvoicesChanged)
-                         : LoadInvoiceStore(m_state.Desk.DataFolder, m_state.Invoices,
-                                            m_state.Unsaved.InvoicesChanged);
+        m_storeReadAhead->Take(m_state.Invoices, m_state.Unsaved.InvoicesChanged);
     m_storeReadAhead.reset();
     m_state.Unread.Invoices = !result.ok;
     if (!result.ok)
