@@ -38,6 +38,7 @@
 #include "summary/summary_filters.h"
 #include "support/dialog_recorder.h"
 #include "support/temp_folder.h"
+#include "support/when_modal.h"
 
 static void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -85,22 +86,9 @@ QStringList Texts(LookupListBox* box) {
     return texts;
 }
 
-// Runs action from inside the modal loop of window, once it is up; whatever happens, the
-// window is then closed so the test can never hang in it.
-void WhenModal(QDialog* window, std::function<void()> action) {
-    auto* timer = new QTimer(window);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, window, [=] {
-        if (QApplication::activeModalWidget() != window) return;
-        timer->stop();
-        timer->deleteLater();
-        action();
-        if (window->isVisible()) {
-            ADD_FAILURE() << "the window stayed open";
-            window->reject();
-        }
-    });
-    timer->start();
+// Every window of the day is closed by what the user does in it.
+void WhenModalMustClose(QWidget* window, std::function<void()> action) {
+    WhenModal(window, std::move(action), LeftOpen::Fail);
 }
 
 class WorkingDay : public ::testing::Test {
@@ -324,7 +312,7 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
 
     // The summary knows both invoices.
     bool summarySeen = false;
-    WhenModal(&m_program->Con(), [&] {
+    WhenModalMustClose(&m_program->Con(), [&] {
         summarySeen = true;
         const SummaryState& summary = m_program->Con().Summary();
         EXPECT_EQ(summary.Filter(FilterKind::Number).Items(),
@@ -343,7 +331,7 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     // Ctrl+X: Yes to the new clients and articles, then second thoughts in the exit panel.
     m_dialogs.calls.clear();
     bool cancelled = false;
-    WhenModal(&Msg(), [&] {
+    WhenModalMustClose(&Msg(), [&] {
         cancelled = true;
         EXPECT_EQ(Msg().windowTitle(), "Zenfa: Uscita");
         EXPECT_TRUE(Msg().pnlEsc->isVisible());
@@ -372,7 +360,7 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     // Leave again with the "X" button: nothing more to ask; save everything.
     m_dialogs.calls.clear();
     bool saved = false;
-    WhenModal(&Msg(), [&] {
+    WhenModalMustClose(&Msg(), [&] {
         saved = true;
         for (QCheckBox* box : {Msg().cbS_I, Msg().cbS_F, Msg().cbS_C, Msg().cbS_A})
             EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
@@ -423,7 +411,7 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
 
     // The information panel counts what was saved.
     bool infoSeen = false;
-    WhenModal(&Msg(), [&] {
+    WhenModalMustClose(&Msg(), [&] {
         infoSeen = true;
         EXPECT_EQ(Msg().windowTitle(), "Zenfa: Informazioni");
         EXPECT_EQ(Msg().lblFat->text(), "2");
@@ -436,7 +424,7 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
 
     // Nothing changed since the start: the exit panel offers plain "&Esci" and writes nothing.
     bool exitSeen = false;
-    WhenModal(&Msg(), [&] {
+    WhenModalMustClose(&Msg(), [&] {
         exitSeen = true;
         for (QCheckBox* box : {Msg().cbS_I, Msg().cbS_F, Msg().cbS_C, Msg().cbS_A})
             EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
@@ -467,7 +455,7 @@ TEST_F(WorkingDay, SavingAndRereadingDuringTheDayCarriesOn) {
 
     m_dialogs.calls.clear();
     bool saved = false;
-    WhenModal(&Msg(), [&] {
+    WhenModalMustClose(&Msg(), [&] {
         saved = true;
         EXPECT_FALSE(Msg().cbS_C->isChecked());  // the client was known
         EXPECT_TRUE(Msg().cbS_F->isChecked());
@@ -495,7 +483,7 @@ TEST_F(WorkingDay, SavingAndRereadingDuringTheDayCarriesOn) {
     m_dir.Write("CLIENTI.TXT", Lines({kClients[1]}));
     m_dialogs.calls.clear();
     bool reread = false;
-    WhenModal(&Msg(), [&] {
+    WhenModalMustClose(&Msg(), [&] {
         reread = true;
         for (QCheckBox* box : {Msg().cbR_A, Msg().cbR_C}) ClickBox(box);
         EXPECT_EQ(Msg().bbEsci->text(), "&Esci");
@@ -518,7 +506,7 @@ TEST_F(WorkingDay, SavingAndRereadingDuringTheDayCarriesOn) {
     ASSERT_EQ(State().Invoices.Count(), 2u);
 
     bool left = false;
-    WhenModal(&Msg(), [&] {
+    WhenModalMustClose(&Msg(), [&] {
         left = true;
         EXPECT_TRUE(Msg().cbS_F->isChecked());
         for (QCheckBox* box : {Msg().cbS_I, Msg().cbS_C, Msg().cbS_A})
@@ -544,7 +532,7 @@ TEST_F(WorkingDay, NewItemsTakenIntoTheListsSurviveTheListWindows) {
     for (QToolButton* opener : {Iva().ssArt, Iva().ssCli}) {
         QDialog* window = opener == Iva().ssArt ? static_cast<QDialog*>(&m_program->Art())
                                                 : static_cast<QDialog*>(&m_program->Cli());
-        WhenModal(window, [&] { QTest::mouseClick(ListButton(window, "bbAnn"), Qt::LeftButton); });
+        WhenModalMustClose(window, [&] { QTest::mouseClick(ListButton(window, "bbAnn"), Qt::LeftButton); });
         QTest::mouseClick(opener, Qt::LeftButton);
     }
 
@@ -557,28 +545,28 @@ TEST_F(WorkingDay, NewItemsTakenIntoTheListsSurviveTheListWindows) {
     TypeIntoCell(kColPrice, 1, "250");
     QTest::mouseClick(Iva().bbReg, Qt::LeftButton);
     ASSERT_EQ(State().Invoices.Count(), 1u);
-    WhenModal(&Msg(), [&] { QTest::mouseClick(Msg().bbAnnEsc, Qt::LeftButton); });
+    WhenModalMustClose(&Msg(), [&] { QTest::mouseClick(Msg().bbAnnEsc, Qt::LeftButton); });
     QTest::mouseClick(Iva().ssEsc, Qt::LeftButton);  // Yes to both questions, then Annulla
     ASSERT_EQ(State().ArticleList.size(), kArticles.size() + 1);
     ASSERT_EQ(State().ClientList.size(), kClients.size() + 1);
 
     // A price and an address changed in the list windows, confirmed with OK.
     bool edited = false;
-    WhenModal(&m_program->Art(), [&] {
+    WhenModalMustClose(&m_program->Art(), [&] {
         edited = EditListCell(m_program->Art(), 3, 1, "1600");
         QTest::mouseClick(ListButton(&m_program->Art(), "bbOk"), Qt::LeftButton);
     });
     QTest::mouseClick(Iva().ssArt, Qt::LeftButton);
     EXPECT_TRUE(edited);
     edited = false;
-    WhenModal(&m_program->Cli(), [&] {
+    WhenModalMustClose(&m_program->Cli(), [&] {
         edited = EditListCell(m_program->Cli(), 6, 1, "Via Roma 2");
         QTest::mouseClick(ListButton(&m_program->Cli(), "bbOk"), Qt::LeftButton);
     });
     QTest::mouseClick(Iva().ssCli, Qt::LeftButton);
     EXPECT_TRUE(edited);
 
-    WhenModal(&Msg(), [&] { QTest::mouseClick(Msg().bbEsci, Qt::LeftButton); });
+    WhenModalMustClose(&Msg(), [&] { QTest::mouseClick(Msg().bbEsci, Qt::LeftButton); });
     QTest::mouseClick(Iva().ssEsc, Qt::LeftButton);
     ASSERT_EQ(m_endings, 1);
     const std::string articles = FileBytes("ARTICOLI.TXT");

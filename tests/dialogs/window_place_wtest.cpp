@@ -26,22 +26,9 @@
 #include "settings/Iva_Opz.h"
 #include "summary/Iva_Con.h"
 #include "support/temp_folder.h"
+#include "support/when_modal.h"
 
 namespace {
-
-// Runs action once `window` is the modal window on screen, then closes it if it is still open.
-void WhenModal(QWidget* window, std::function<void()> action) {
-    auto* timer = new QTimer(window);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, window, [=] {
-        if (QApplication::activeModalWidget() != window) return;
-        timer->stop();
-        timer->deleteLater();
-        action();
-        if (window->isVisible()) window->close();
-    });
-    timer->start();
-}
 
 // Centred as the windows centre: the middle pixel of `over` less half the size.
 QPoint CentredOn(const QRect& over, const QSize& size) {
