@@ -69,7 +69,7 @@ InvoiceRecord SampleRecord(std::size_t i) {
 }
 
 InvoiceStore SampleStore(std::size_t count) {
-    std::vector<InvoiceRecord> records;
+    InvoiceRecords records;
     records.reserve(count);
     for (std::size_t i = 0; i < count; ++i) records.push_back(SampleRecord(i));
     InvoiceStore store;
@@ -129,7 +129,7 @@ void BM_LoadStoreVsRawRead(benchmark::State& st) {
 void BM_SaveStoreVsRawWrite(benchmark::State& st) {
     BenchFolder dir;
     const InvoiceStore store = SampleStore(kStoreRecords);
-    const std::string bytes(BytesOfRecords(store.Records()));
+    const std::string bytes = store.Records().FileBytes();
     const std::string rawPath = dir.Folder() + "raw.dat";
     double storeSeconds = 0, rawSeconds = 0, syncedSeconds = 0;
     for (auto _ : st) {

@@ -12,9 +12,9 @@
 namespace {
 
 // Invoices of up to 20 000 clients and articles, three lines each, dates over ten years.
-const std::vector<InvoiceRecord>& Invoices(std::size_t count) {
-    static std::map<std::size_t, std::vector<InvoiceRecord>> made;
-    std::vector<InvoiceRecord>& records = made[count];
+const InvoiceRecords& Invoices(std::size_t count) {
+    static std::map<std::size_t, InvoiceRecords> made;
+    InvoiceRecords& records = made[count];
     if (!records.empty()) return records;
     const std::int32_t firstDay = DayNumber({2015, 1, 1});
     char text[40];
@@ -38,7 +38,7 @@ const std::vector<InvoiceRecord>& Invoices(std::size_t count) {
 }
 
 void BM_FillFiltersAndArticleRange(benchmark::State& state) {
-    const std::vector<InvoiceRecord>& store = Invoices(static_cast<std::size_t>(state.range(0)));
+    const InvoiceRecords& store = Invoices(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         SummaryState summary(&store);  // fills the filter lists
         FilterChoices& articles = summary.Filter(FilterKind::Article);

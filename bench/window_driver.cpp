@@ -208,7 +208,7 @@ void ComposeInvoice(ZenfaProgram& program) {
 
 // The "a" item that makes the client range from the first item hold about 45 % of the
 // invoices: the filter lists offer each client once, whatever its capitals.
-int ClientRangeEnd(const QComboBox& to, const std::vector<InvoiceRecord>& records) {
+int ClientRangeEnd(const QComboBox& to, const InvoiceRecords& records) {
     std::map<QString, std::size_t> perClient;
     for (const InvoiceRecord& r : records) ++perClient[FromAnsi(r.Client()).toUpper()];
     const double wanted = 0.45 * static_cast<double>(records.size());

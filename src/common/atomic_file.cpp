@@ -1,16 +1,17 @@
 #include "common/atomic_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
-#include <fcntl.h>
+#include <optional>
 #include <string>
 #include <system_error>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -71,10 +72,15 @@ bool WriteAll(int fd, std::string_view bytes) {
 constexpr std::size_t kWritebackPiece = std::size_t{4} << 20;
 
 // The next piece of the file, which starts at `offset`.
-bool WritePieceStartingWriteback(int fd, std::string_view piece, std::size_t offset) {
-    if (!WriteAll(fd, piece)) return false;
+bool WritePieceStartingWriteback(int fd, const FileContents& contents, std::size_t offset,
+                                 std::size_t length, std::string& room) {
+    for (std::size_t done = 0; done < length;) {
+        const std::string_view bytes = contents.Piece(offset + done, length - done, room);
+        if (bytes.empty() || !WriteAll(fd, bytes)) return false;
+        done += bytes.size();
+    }
     // Only a head start: whatever it does not send, the fsync after it does.
-    ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(piece.size()),
+    ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length),
                       SYNC_FILE_RANGE_WRITE);
     return true;
 }
@@ -103,11 +109,17 @@ std::string FollowLinks(std::string path) {
 
 // Not atomic: only for a folder where no temporary can be made. The file is written from its
 // start, cut to the new length and synced.
-bool RewriteInPlace(const std::string& path, std::string_view bytes) {
+bool RewriteInPlace(const std::string& path, const FileContents& contents) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
-              ::fsync(fd) == 0;
+    std::string room;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < contents.Size();) {
+        const std::string_view bytes = contents.Piece(done, contents.Size() - done, room);
+        ok = !bytes.empty() && WriteAll(fd, bytes);
+        done += bytes.size();
+    }
+    ok = ok && ::ftruncate(fd, static_cast<off_t>(contents.Size())) == 0 && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     return ok;
 }
@@ -125,7 +137,9 @@ pid_t WriterOfTemporary(const std::string& name) {
     return static_cast<pid_t>(pid);
 }
 
-bool ProcessAlive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+bool ProcessAlive(pid_t pid) {
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
 
 // The file a save replaces: where the links lead, and what it is now.
 struct SaveTarget {
@@ -186,11 +200,12 @@ class OldFileHold {
 // The temporary made, written whole and synced, with the replaced file's permissions; false
 // (and no temporary left) otherwise, or when `stop` is set before the end.
 bool WriteTemporary(int fd, const std::string& temp, const SaveTarget& target,
-                    std::string_view bytes, const std::atomic<bool>* stop) {
+                    const FileContents& contents, const std::atomic<bool>* stop) {
+    std::string room;
     bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        const std::size_t piece = std::min(kWritebackPiece, bytes.size() - done);
-        ok = !(stop && *stop) && WritePieceStartingWriteback(fd, bytes.substr(done, piece), done);
+    for (std::size_t done = 0; ok && done < contents.Size();) {
+        const std::size_t piece = std::min(kWritebackPiece, contents.Size() - done);
+        ok = !(stop && *stop) && WritePieceStartingWriteback(fd, contents, done, piece, room);
         done += piece;
     }
     ok = ok && !(stop && *stop) && ::fsync(fd) == 0;
@@ -202,7 +217,7 @@ bool WriteTemporary(int fd, const std::string& temp, const SaveTarget& target,
 }
 
 // The written temporary renamed over the target, the folder synced.
-bool PutInPlace(const std::string& temp, const SaveTarget& target, std::string_view bytes) {
+bool PutInPlace(const std::string& temp, const SaveTarget& target, const FileContents& contents) {
     if (Hook() && !Hook()(temp)) {
         ::unlink(temp.c_str());
         return false;
@@ -211,7 +226,7 @@ bool PutInPlace(const std::string& temp, const SaveTarget& target, std::string_v
         // A sticky folder lets us make files but not replace someone else's.
         const bool folderRefused = errno == EACCES || errno == EPERM;
         ::unlink(temp.c_str());
-        return target.Exists && folderRefused && RewriteInPlace(target.Path, bytes);
+        return target.Exists && folderRefused && RewriteInPlace(target.Path, contents);
     }
     SyncFolder(FolderOf(target.Path));
     return true;
@@ -219,7 +234,7 @@ bool PutInPlace(const std::string& temp, const SaveTarget& target, std::string_v
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+bool WriteFileAtomically(const std::string& path, const FileContents& contents) {
     SaveTarget target;
     if (!FindTarget(path, target)) return false;
     const std::string temp = TemporaryFor(target.Path);
@@ -227,15 +242,17 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     if (fd < 0) {
         // A folder that takes no new file can still hold a file that may be rewritten.
         const bool folderRefused = errno == EACCES || errno == EPERM;
-        return target.Exists && folderRefused && RewriteInPlace(target.Path, bytes);
+        return target.Exists && folderRefused && RewriteInPlace(target.Path, contents);
     }
     const OldFileHold old(target);
-    return WriteTemporary(fd, temp, target, bytes, nullptr) && PutInPlace(temp, target, bytes);
+    return WriteTemporary(fd, temp, target, contents, nullptr) &&
+           PutInPlace(temp, target, contents);
 }
 
 struct AtomicWriteAhead::Writing {
     std::string Path;
-    std::string_view Bytes;
+    std::optional<BytesContents> OwnBytes;  // when made from bytes
+    const FileContents* Contents = nullptr;
     std::string TargetPath;  // where the links led when the writing began
     std::string Temp;
     std::atomic<bool> Stop{false};
@@ -245,9 +262,19 @@ struct AtomicWriteAhead::Writing {
 
 AtomicWriteAhead::AtomicWriteAhead(const std::string& path, std::string_view bytes)
     : m_writing(std::make_unique<Writing>()) {
+    m_writing->OwnBytes.emplace(bytes);
+    Begin(path, *m_writing->OwnBytes);
+}
+
+AtomicWriteAhead::AtomicWriteAhead(const std::string& path, const FileContents& contents)
+    : m_writing(std::make_unique<Writing>()) {
+    Begin(path, contents);
+}
+
+void AtomicWriteAhead::Begin(const std::string& path, const FileContents& contents) {
     Writing& w = *m_writing;
     w.Path = path;
-    w.Bytes = bytes;
+    w.Contents = &contents;
     SaveTarget target;
     if (!FindTarget(path, target)) return;
     w.TargetPath = target.Path;
@@ -255,8 +282,9 @@ AtomicWriteAhead::AtomicWriteAhead(const std::string& path, std::string_view byt
     const int fd = ::open(w.Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return;
     try {
-        w.Thread = std::thread(
-            [&w, fd, target] { w.Written = WriteTemporary(fd, w.Temp, target, w.Bytes, &w.Stop); });
+        w.Thread = std::thread([&w, fd, target] {
+            w.Written = WriteTemporary(fd, w.Temp, target, *w.Contents, &w.Stop);
+        });
     } catch (const std::system_error&) {
         ::close(fd);
         ::unlink(w.Temp.c_str());
@@ -284,7 +312,7 @@ bool AtomicWriteAhead::Commit() {
     }
     if (target.Exists) ::chmod(w.Temp.c_str(), target.Mode);
     const OldFileHold old(target);
-    return PutInPlace(w.Temp, target, w.Bytes);
+    return PutInPlace(w.Temp, target, *w.Contents);
 }
 
 bool AppendRecordSynced(const std::string& path, std::string_view record) {
@@ -345,7 +373,9 @@ void RemoveStaleTemporaries(const std::string& folder) {
     }
 }
 
-void SetAtomicWriteHookForTesting(AtomicWriteHook hook) { Hook() = std::move(hook); }
+void SetAtomicWriteHookForTesting(AtomicWriteHook hook) {
+    Hook() = std::move(hook);
+}
 
 ReplacedFilesHeld::ReplacedFilesHeld() {
     ++Held().Holders;

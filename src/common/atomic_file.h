@@ -1,21 +1,53 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+// What a save writes, handed over a piece at a time, so that data kept in memory in another
+// form than the file's (the compact invoice records) is written without making the whole
+// file first.
+class FileContents {
+  public:
+    virtual ~FileContents() = default;
+    virtual std::size_t Size() const = 0;
+    // The file's next bytes from offset (< Size()) on: at least one and at most length of
+    // them. `room` may hold them.
+    virtual std::string_view Piece(std::size_t offset, std::size_t length,
+                                   std::string& room) const = 0;
+};
+
+// Bytes that are in memory as the file holds them.
+class BytesContents final : public FileContents {
+  public:
+    explicit BytesContents(std::string_view bytes) : m_bytes(bytes) {}
+    std::size_t Size() const override { return m_bytes.size(); }
+    std::string_view Piece(std::size_t offset, std::size_t length, std::string&) const override {
+        return m_bytes.substr(offset, length);
+    }
+
+  private:
+    std::string_view m_bytes;
+};
+
 // Every data file is written through here: the bytes go to a temporary file in the same
 // folder, are flushed and synced, and the temporary is renamed over the old file. Any failure
 // leaves the old file whole and removes the temporary.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+bool WriteFileAtomically(const std::string& path, const FileContents& contents);
+inline bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    return WriteFileAtomically(path, BytesContents(bytes));
+}
 
 // A save begun before it is asked for: the temporary is written and synced on a helper thread
 // while the user still decides, so that the save itself only has to put it in place. The
-// bytes are read until Commit or the end of this object: they must neither change nor go away
-// before. Dropped without a Commit, the writing stops and the temporary is removed.
+// contents (or bytes) are read until Commit or the end of this object: they must neither
+// change nor go away before. Dropped without a Commit, the writing stops and the temporary is
+// removed.
 class AtomicWriteAhead {
   public:
+    AtomicWriteAhead(const std::string& path, const FileContents& contents);
     AtomicWriteAhead(const std::string& path, std::string_view bytes);
     ~AtomicWriteAhead();
     AtomicWriteAhead(const AtomicWriteAhead&) = delete;
@@ -27,6 +59,8 @@ class AtomicWriteAhead {
     bool Commit();
 
   private:
+    void Begin(const std::string& path, const FileContents& contents);
+
     struct Writing;
     std::unique_ptr<Writing> m_writing;
 };

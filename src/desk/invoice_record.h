@@ -87,6 +87,10 @@ class InvoiceRecord {
     bool operator==(const InvoiceRecord&) const = default;
 
   private:
+    friend class InvoiceRecords;  // makes records whole straight into their bytes
+    struct Unfilled {};
+    explicit InvoiceRecord(Unfilled) {}  // every byte to be written by the maker
+
     std::int32_t ReadInt32(std::size_t offset) const;
     void WriteInt32(std::size_t offset, std::int32_t v);
     std::string ReadShortString(std::size_t offset, std::size_t capacity) const;

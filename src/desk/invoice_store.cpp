@@ -11,7 +11,6 @@
 #include "common/ansi_text.h"
 #include "common/atomic_file.h"
 #include "common/data_folder.h"
-#include "common/memory_hint.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ namespace {
 struct StoreRead {
     InvoiceFileResult Result;
     bool Replaces = false;  // the records read stand for the store, even after an error
-    std::vector<InvoiceRecord> Records;
+    InvoiceRecords Records;
 };
 
 StoreRead ReadStoreFile(const std::string& dataFolder) {
@@ -65,21 +64,19 @@ StoreRead ReadStoreFile(const std::string& dataFolder) {
     FileHandle file(std::fopen(name.c_str(), "rb"));
     if (!file) return read;
 
-    // Read through a small block of records appended to room reserved once: resizing the
-    // whole store first would write every byte twice, zeros and then the file. The spare room
-    // spares the first registrations after a load from moving the whole store.
+    // Read through a small block of records, each made compact as it is appended to room
+    // reserved once. The spare room spares the first registrations after a load from moving
+    // the whole store.
     const std::size_t count = static_cast<std::size_t>(size) / kInvoiceRecordSize;
-    std::vector<InvoiceRecord>& records = read.Records;
+    InvoiceRecords& records = read.Records;
     try {
         records.reserve(count + kRegistrationsRoom);
-        PrepareForFilling(records.data(), count * kInvoiceRecordSize);
-        std::vector<InvoiceRecord> block(std::min(count, kRecordsPerRead));
+        std::vector<std::uint8_t> block(std::min(count, kRecordsPerRead) * kInvoiceRecordSize);
         std::size_t got = 0;
         while (got < count) {
-            const std::size_t want = std::min(block.size(), count - got);
+            const std::size_t want = std::min(block.size() / kInvoiceRecordSize, count - got);
             const std::size_t n = std::fread(block.data(), kInvoiceRecordSize, want, file.get());
-            records.insert(records.end(), block.begin(),
-                           block.begin() + static_cast<std::ptrdiff_t>(n));
+            records.AppendFileBytes(block.data(), n);
             got += n;
             if (n < want) break;
         }
@@ -144,15 +141,18 @@ InvoiceFileResult InvoiceStoreReadAhead::Take(InvoiceStore& store, bool& invoice
 InvoiceFileResult SaveInvoiceStore(const std::string& dataFolder, const InvoiceStore& store,
                                    bool& invoicesChanged) {
     const std::string name = InvoiceStoreFileName(dataFolder);
-    if (!WriteFileAtomically(name, BytesOfRecords(store.Records())))
+    if (!WriteFileAtomically(name, InvoiceRecordsFile(store.Records())))
         return Failure(name, kWriteErrorMessage);
     invoicesChanged = false;
     return Success(name);
 }
 
 InvoiceSaveAhead::InvoiceSaveAhead(const std::string& dataFolder, const InvoiceStore& store)
-    : m_dataFolder(dataFolder), m_store(&store), m_revision(store.Revision()) {
-    m_write.emplace(InvoiceStoreFileName(dataFolder), BytesOfRecords(store.Records()));
+    : m_dataFolder(dataFolder),
+      m_store(&store),
+      m_revision(store.Revision()),
+      m_contents(store.Records()) {
+    m_write.emplace(InvoiceStoreFileName(dataFolder), m_contents);
 }
 
 InvoiceFileResult InvoiceSaveAhead::Save(const std::string& dataFolder, const InvoiceStore& store,

@@ -9,6 +9,7 @@
 
 #include "common/atomic_file.h"
 #include "desk/invoice_record.h"
+#include "desk/invoice_records.h"
 
 // The registered invoices in memory, in fatture.dat order. Records are only ever added:
 // the store grows by registration and is replaced whole by a load.
@@ -16,8 +17,8 @@ class InvoiceStore {
   public:
     std::size_t Count() const { return m_records.size(); }
     bool Empty() const { return m_records.empty(); }
-    const InvoiceRecord& At(std::size_t i) const { return m_records.at(i); }
-    const std::vector<InvoiceRecord>& Records() const { return m_records; }
+    InvoiceRecord At(std::size_t i) const { return m_records.at(i); }
+    const InvoiceRecords& Records() const { return m_records; }
     auto begin() const { return m_records.begin(); }
     auto end() const { return m_records.end(); }
 
@@ -27,7 +28,7 @@ class InvoiceStore {
         ++m_revision;
     }
 
-    void Replace(std::vector<InvoiceRecord> records) {
+    void Replace(InvoiceRecords records) {
         m_records = std::move(records);
         ++m_revision;
     }
@@ -36,7 +37,7 @@ class InvoiceStore {
     std::uint64_t Revision() const { return m_revision; }
 
   private:
-    std::vector<InvoiceRecord> m_records;
+    InvoiceRecords m_records;
     std::uint64_t m_revision = 0;
 };
 
@@ -97,5 +98,6 @@ class InvoiceSaveAhead {
     std::string m_dataFolder;
     const InvoiceStore* m_store;
     std::uint64_t m_revision;
+    InvoiceRecordsFile m_contents;  // the store's records as the file they are written to
     std::optional<AtomicWriteAhead> m_write;
 };

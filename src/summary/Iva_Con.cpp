@@ -442,7 +442,7 @@ void TfrmCon::OpenSummaryFile() {
         ShowSummaryMessage(WrongExtensionOnOpenMessage(path));
         return;
     }
-    std::vector<InvoiceRecord> records;
+    InvoiceRecords records;
     SummaryReadOutcome outcome;
     {
         const HourglassCursor wait;

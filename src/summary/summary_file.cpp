@@ -36,7 +36,7 @@ std::string WithSummaryExtension(const std::string& path) {
     return path + "." + kSummaryExtension;
 }
 
-SummaryReadOutcome ReadSummaryFile(const std::string& path, std::vector<InvoiceRecord>& records) {
+SummaryReadOutcome ReadSummaryFile(const std::string& path, InvoiceRecords& records) {
     records.clear();
     if (!FileExists(path)) return SummaryReadOutcome::Missing;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -66,14 +66,12 @@ SummaryReadOutcome ReadSummaryFile(const std::string& path, std::vector<InvoiceR
             if (n == 0) break;  // a trailing piece shorter than a record is not one
             filled += static_cast<std::size_t>(n);
             const std::size_t whole = filled / kInvoiceRecordSize;
-            for (std::size_t i = 0; i < whole; ++i)
-                records.push_back(InvoiceRecord::FromBytes(block.data() + i * kInvoiceRecordSize));
+            records.AppendFileBytes(block.data(), whole);
             filled -= whole * kInvoiceRecordSize;
             std::memmove(block.data(), block.data() + whole * kInvoiceRecordSize, filled);
         }
     } catch (const std::bad_alloc&) {
-        records.clear();
-        records.shrink_to_fit();
+        records = {};
         return SummaryReadOutcome::Failed;
     }
     return SummaryReadOutcome::Read;
@@ -83,7 +81,8 @@ bool WriteSummaryFile(const std::string& path, const SummaryState& state) {
     std::string bytes;
     bytes.reserve(state.SummaryList().size() * kInvoiceRecordSize);
     for (std::size_t i = 0; i < state.SummaryList().size(); ++i) {
-        const InvoiceRecord::Bytes& raw = state.Entry(i).RawBytes();
+        const InvoiceRecord entry = state.Entry(i);
+        const InvoiceRecord::Bytes& raw = entry.RawBytes();
         bytes.append(reinterpret_cast<const char*>(raw.data()), raw.size());
     }
     return WriteFileAtomically(path, bytes);

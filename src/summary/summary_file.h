@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/invoice_record.h"
+#include "desk/invoice_records.h"
 
 class SummaryState;
 
@@ -28,7 +28,7 @@ std::string WithSummaryExtension(const std::string& path);
 enum class SummaryReadOutcome { Read, Missing, Failed };
 
 // Reads every whole record of the file into records (emptied first).
-SummaryReadOutcome ReadSummaryFile(const std::string& path, std::vector<InvoiceRecord>& records);
+SummaryReadOutcome ReadSummaryFile(const std::string& path, InvoiceRecords& records);
 // Writes the listed invoices in list order, atomically: a failed save leaves the old file.
 bool WriteSummaryFile(const std::string& path, const SummaryState& state);
 

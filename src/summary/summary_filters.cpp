@@ -244,14 +244,14 @@ void SummaryGrid::SetCell(int col, int row, std::string text) {
 
 // ---- SummaryState ----
 
-SummaryState::SummaryState(const std::vector<InvoiceRecord>* store) : m_store(store) {
+SummaryState::SummaryState(const InvoiceRecords* store) : m_store(store) {
     m_grid.m_source = m_store;
     m_filters[static_cast<int>(FilterKind::Number)].ListNumbersOf(m_store);
     m_filtersPending = !m_store->empty();
     ResetSummaryStatus();
 }
 
-const std::vector<InvoiceRecord>& SummaryState::Source() const {
+const InvoiceRecords& SummaryState::Source() const {
     return m_sourceIsFile ? m_loaded : *m_store;
 }
 
@@ -290,25 +290,17 @@ void OfferRecordTexts(const InvoiceRecord& record,
     }
 }
 
-// A scan of the whole source reads every part of each record: ask for a record's bytes
-// before they are due.
-void PrefetchRecord(const std::vector<InvoiceRecord>& source, std::size_t pos) {
-    if (pos >= source.size()) return;
-    const std::uint8_t* bytes = source[pos].RawBytes().data();
-    for (std::size_t at = 0; at < kInvoiceRecordSize; at += 64) __builtin_prefetch(bytes + at);
-}
-
 }  // namespace
 
 void SummaryState::EnsureFilterLists() const {
     if (m_filtersPending) MakeFilterLists(Source());
 }
 
-void SummaryState::FillFilterLists(const std::vector<InvoiceRecord>& source) {
+void SummaryState::FillFilterLists(const InvoiceRecords& source) {
     MakeFilterLists(source);
 }
 
-void SummaryState::MakeFilterLists(const std::vector<InvoiceRecord>& source) const {
+void SummaryState::MakeFilterLists(const InvoiceRecords& source) const {
     m_filtersPending = false;
     for (int k = 0; k < kFilterKindCount; ++k) {
         m_filters[k].Clear();
@@ -319,7 +311,7 @@ void SummaryState::MakeFilterLists(const std::vector<InvoiceRecord>& source) con
     m_filters[static_cast<int>(FilterKind::Number)].ListNumbersOf(&source);
     if (!MakeFilterListsInParts(source))
         for (std::size_t pos = 0; pos < source.size(); ++pos) {
-            PrefetchRecord(source, pos + kPrefetchAhead);
+            source.Prefetch(pos + kPrefetchAhead);
             AddToFilterLists(source[pos]);
         }
     for (FilterChoices& f : m_filters) f.EndBulk();
@@ -330,7 +322,7 @@ void SummaryState::MakeFilterLists(const std::vector<InvoiceRecord>& source) con
 // holds what one pass in source order would have put there. The invoice numbers, all kept,
 // are listed here meanwhile. False, with nothing done, when the source is small or no thread
 // can be had.
-bool SummaryState::MakeFilterListsInParts(const std::vector<InvoiceRecord>& source) const {
+bool SummaryState::MakeFilterListsInParts(const InvoiceRecords& source) const {
     const unsigned cores = std::thread::hardware_concurrency();
     if (source.size() < kPartsFrom || cores < 2) return false;
     struct Part {
@@ -351,7 +343,7 @@ bool SummaryState::MakeFilterListsInParts(const std::vector<InvoiceRecord>& sour
             threads.emplace_back([&source, &part] {
                 try {
                     for (std::size_t pos = part.Begin; pos < part.End; ++pos) {
-                        PrefetchRecord(source, pos + kPrefetchAhead);
+                        source.Prefetch(pos + kPrefetchAhead);
                         OfferRecordTexts(source[pos], part.Offered, part.Days,
                                          [&part](FilterKind kind, std::string_view text) {
                                              part.Firsts.emplace_back(kind, text);
@@ -401,13 +393,13 @@ void SummaryState::AddToFilterLists(const InvoiceRecord& record) const {
 void SummaryState::UpdateSummaryStatus() {
     double total = 0, down = 0, net = 0;
     const std::vector<std::size_t>& entries = m_grid.m_entries;
-    const std::vector<InvoiceRecord>& source = Source();
+    const InvoiceRecords& source = Source();
+    InvoiceRecord r;  // only its amounts are read
     for (std::size_t i = 0; i < entries.size(); ++i) {
         // The amounts sit at the end of records far apart: ask for them before they are due.
-        if (i + kPrefetchAhead < entries.size())
-            __builtin_prefetch(source[entries[i + kPrefetchAhead]].RawBytes().data() +
-                               invoice_layout::kInvoiceTotal);
-        const InvoiceRecord& r = source[entries[i]];
+        if (i + kPrefetchAhead < entries.size()) source.Prefetch(entries[i + kPrefetchAhead]);
+        source.ReadPart(entries[i], invoice_layout::kInvoiceTotal,
+                        kInvoiceRecordSize - invoice_layout::kInvoiceTotal, r);
         total = RoundToReal48(total + r.InvoiceTotal());
         down = RoundToReal48(down + r.DownPayment());
         net = RoundToReal48(net + r.NetToPay());
@@ -440,7 +432,7 @@ void SummaryState::AppendEntry(std::size_t sourcePos) {
 std::vector<std::size_t> SummaryState::Matches(FilterKind kind) const {
     const FilterChoices& f = Filter(kind);
     const bool range = f.To() >= 0 && f.To() > f.From();
-    const std::vector<InvoiceRecord>& source = Source();
+    const InvoiceRecords& source = Source();
     std::vector<std::size_t> found;
     switch (kind) {
         case FilterKind::Number: {
@@ -454,8 +446,10 @@ std::vector<std::size_t> SummaryState::Matches(FilterKind kind) const {
         case FilterKind::Date: {
             const int low = DateTextToDayNumber(f.FromText());
             const int high = range ? DateTextToDayNumber(f.ToText()) : low;
+            InvoiceRecord dated;  // only its date is read
             for (std::size_t pos = 0; pos < source.size(); ++pos) {
-                const int day = source[pos].DayNumber();
+                source.ReadPart(pos, invoice_layout::kDayNumber, 4, dated);
+                const int day = dated.DayNumber();
                 if (day >= low && day <= high) found.push_back(pos);
             }
             break;
@@ -463,11 +457,12 @@ std::vector<std::size_t> SummaryState::Matches(FilterKind kind) const {
         case FilterKind::Client: {
             const std::string low = CutTo(f.FromText(), kClientCompared);
             const std::string high = range ? CutTo(f.ToText(), kClientCompared) : low;
+            InvoiceRecord client;  // only its client is read
             for (std::size_t pos = 0; pos < source.size(); ++pos) {
-                if (pos + kPrefetchAhead < source.size())
-                    __builtin_prefetch(source[pos + kPrefetchAhead].RawBytes().data() +
-                                       invoice_layout::kClient);
-                if (Between(source[pos].ClientView(), low, high)) found.push_back(pos);
+                source.Prefetch(pos + kPrefetchAhead);
+                source.ReadPart(pos, invoice_layout::kClient, invoice_layout::kClientCapacity + 1,
+                                client);
+                if (Between(client.ClientView(), low, high)) found.push_back(pos);
             }
             break;
         }
@@ -475,9 +470,10 @@ std::vector<std::size_t> SummaryState::Matches(FilterKind kind) const {
             const std::string low = f.FromText();
             const std::string high = range ? f.ToText() : low;
             for (std::size_t pos = 0; pos < source.size(); ++pos) {
+                const InvoiceRecord record = source[pos];
                 // The lines in use: those before the first with an empty description.
                 for (int slot = 0; slot < kInvoiceLineSlots; ++slot) {
-                    const std::string_view description = source[pos].LineDescriptionView(slot);
+                    const std::string_view description = record.LineDescriptionView(slot);
                     if (description.empty()) break;
                     if (Between(description, low, high)) {
                         found.push_back(pos);
@@ -523,7 +519,7 @@ void SummaryState::StoreReplaced() {
     m_filtersPending = !m_store->empty();
 }
 
-void SummaryState::LoadSummary(std::string path, std::vector<InvoiceRecord> records) {
+void SummaryState::LoadSummary(std::string path, InvoiceRecords records) {
     m_fileName = LowerCaseAZ(path);
     m_fileInvoices = records.size();
     m_loaded = std::move(records);

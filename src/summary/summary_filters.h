@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "desk/invoice_record.h"
+#include "desk/invoice_records.h"
 
 // The summary of registered invoices: the filter lists, the selection (SummaryList) with its
 // grid rows and status sums, and the records of an opened summary file (LoadedSummary).
@@ -58,7 +59,7 @@ class FilterChoices {
     // A list of one item per record, the record's invoice number, read from the record when
     // asked for: a list as long as the source holds no copy of its numbers. records must
     // outlive the list; Clear empties it, AddNextNumber offers the number of the next record.
-    void ListNumbersOf(const std::vector<InvoiceRecord>* records) { m_numbersOf = records; }
+    void ListNumbersOf(const InvoiceRecords* records) { m_numbersOf = records; }
     void AddNextNumber() { ++m_numberCount; }
 
   private:
@@ -67,7 +68,7 @@ class FilterChoices {
     bool m_sorted;
     bool m_bulk = false;
     std::vector<std::string> m_items;
-    const std::vector<InvoiceRecord>* m_numbersOf = nullptr;
+    const InvoiceRecords* m_numbersOf = nullptr;
     std::size_t m_numberCount = 0;
     int m_from = -1;
     int m_to = -1;
@@ -114,7 +115,7 @@ class SummaryGrid {
     // The grid grows by one row, which shows the source record at sourcePos.
     void FillSummaryRow(std::size_t sourcePos) { m_entries.push_back(sourcePos); }
 
-    const std::vector<InvoiceRecord>* m_source = nullptr;
+    const InvoiceRecords* m_source = nullptr;
     std::vector<std::size_t> m_entries;                  // SummaryList: positions in the source
     std::map<std::pair<int, int>, std::string> m_edits;  // by (row, column)
 };
@@ -142,18 +143,18 @@ class FoldedTextSet {
 class SummaryState {
   public:
     // store: the invoice store's records; it must outlive this object.
-    explicit SummaryState(const std::vector<InvoiceRecord>* store);
+    explicit SummaryState(const InvoiceRecords* store);
     // The grid refers to the source this object owns or names.
     SummaryState(const SummaryState&) = delete;
     SummaryState& operator=(const SummaryState&) = delete;
 
-    const std::vector<InvoiceRecord>& Store() const { return *m_store; }
-    const std::vector<InvoiceRecord>& Source() const;
+    const InvoiceRecords& Store() const { return *m_store; }
+    const InvoiceRecords& Source() const;
     bool SourceIsFile() const { return m_sourceIsFile; }
 
-    const std::vector<InvoiceRecord>& LoadedSummary() const { return m_loaded; }
+    const InvoiceRecords& LoadedSummary() const { return m_loaded; }
     const std::vector<std::size_t>& SummaryList() const { return m_grid.m_entries; }
-    const InvoiceRecord& Entry(std::size_t i) const { return Source()[m_grid.m_entries[i]]; }
+    InvoiceRecord Entry(std::size_t i) const { return Source()[m_grid.m_entries[i]]; }
     const std::string& SummaryFileName() const { return m_fileName; }
     // How many invoices the file SummaryFileName names holds: the opened file's, or the
     // selection that was saved into it.
@@ -184,7 +185,7 @@ class SummaryState {
     const SummaryGrid& Grid() const { return m_grid; }
     const std::array<std::string, kSummaryStatusSections>& Status() const { return m_status; }
 
-    void FillFilterLists(const std::vector<InvoiceRecord>& source);
+    void FillFilterLists(const InvoiceRecords& source);
     // record: one just appended to the source. While the lists are still to be made it is
     // left to them.
     void AddInvoiceToFilters(const InvoiceRecord& record);
@@ -201,22 +202,22 @@ class SummaryState {
     void StoreReplaced();
     // Makes records the shown selection and the filters' source (an opened file, path in
     // lower case).
-    void LoadSummary(std::string path, std::vector<InvoiceRecord> records);
+    void LoadSummary(std::string path, InvoiceRecords records);
 
     bool SaveEnabled() const { return !m_grid.m_entries.empty(); }
 
   private:
     void EnsureFilterLists() const;
-    void MakeFilterLists(const std::vector<InvoiceRecord>& source) const;
-    bool MakeFilterListsInParts(const std::vector<InvoiceRecord>& source) const;
+    void MakeFilterLists(const InvoiceRecords& source) const;
+    bool MakeFilterListsInParts(const InvoiceRecords& source) const;
     void AddToFilterLists(const InvoiceRecord& record) const;
     void OfferOnce(FilterKind kind, std::string_view text) const;
     void ClearList();
     void AppendEntry(std::size_t sourcePos);
     std::vector<std::size_t> Matches(FilterKind kind) const;
 
-    const std::vector<InvoiceRecord>* m_store;
-    std::vector<InvoiceRecord> m_loaded;
+    const InvoiceRecords* m_store;
+    InvoiceRecords m_loaded;
     bool m_sourceIsFile = false;
     std::vector<bool> m_listed;  // by source position
     std::string m_fileName;

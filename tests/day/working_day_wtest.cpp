@@ -394,7 +394,7 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     Start();
     EXPECT_TRUE(m_dialogs.calls.empty()) << Headings().join(" | ").toStdString();
     ASSERT_EQ(State().Invoices.Count(), 2u);
-    EXPECT_EQ(State().Invoices.Records(), expected);
+    EXPECT_EQ(State().Invoices.Records(), InvoiceRecords(expected));
     EXPECT_EQ(Iva().edF_Num->text(), "00003/03");
     EXPECT_FALSE(State().Settings.Messaggi);
     EXPECT_FALSE(Iva().ssMsg->isChecked());

@@ -295,7 +295,7 @@ TEST(InvoiceStoreFile, SaveWritesEveryRecordInOrder) {
 TEST(InvoiceStoreFile, SaveWrittenAheadWritesTheStoreAsItIsWhenSaved) {
     for (const bool appendAfter : {false, true}) {
         TempFolder dir;
-        std::vector<InvoiceRecord> records;
+        InvoiceRecords records;
         records.reserve(8);  // the later record moves nothing the writing reads
         for (int i = 1; i <= 5; ++i) records.push_back(RecordWithSequence(i));
         InvoiceStore store;

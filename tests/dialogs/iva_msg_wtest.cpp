@@ -240,7 +240,7 @@ TEST_F(IvaMsgTest, InvoicesWrittenAheadReachTheFileOnlyWhenSaved) {
     m_frm->bbEsci->click();
     EXPECT_TRUE(m_ended);
     EXPECT_EQ(files(), std::vector<std::string>{"fatture.dat"});
-    EXPECT_EQ(Read("fatture.dat"), std::string(BytesOfRecords(m_state.Invoices.Records())));
+    EXPECT_EQ(Read("fatture.dat"), m_state.Invoices.Records().FileBytes());
     EXPECT_FALSE(m_state.Unsaved.InvoicesChanged);
     EXPECT_TRUE(m_dialogs.calls.empty());
 }

@@ -23,7 +23,7 @@ InvoiceRecord WithDay(InvoiceRecord r, std::int32_t day) {
 // Dates repeated and damaged (every out-of-range day number reads as the same empty text),
 // clients in two letter cases and missing, articles repeated, and a line after the first
 // empty description that does not count.
-std::vector<InvoiceRecord> MixedStore() {
+InvoiceRecords MixedStore() {
     InvoiceRecord gap = MakeRecord(4, "F4", "02-03-2024", "NERI", {{"1", "Carta"}}, 1);
     gap.SetLine(2, InvoiceLine{"X", "1", "Dopo il vuoto"});
     return {
@@ -57,7 +57,7 @@ TEST(SummaryFilterLists, MadeOnFirstUseAsIfMadeAtOnce) {
                          {"Bianchi", "Neri"},
                          {"Carta", "penne", "Zeta"}};
 
-    std::vector<InvoiceRecord> store = MixedStore();
+    InvoiceRecords store = MixedStore();
     SummaryState untouched(&store);
     EXPECT_TRUE(untouched.FilterListsPending());
     EXPECT_EQ(ListsOf(untouched), expected);
@@ -65,7 +65,7 @@ TEST(SummaryFilterLists, MadeOnFirstUseAsIfMadeAtOnce) {
 }
 
 TEST(SummaryFilterLists, InvoicesRegisteredBeforeFirstUseAreOfferedOnce) {
-    std::vector<InvoiceRecord> store = MixedStore();
+    InvoiceRecords store = MixedStore();
     store.reserve(store.size() + 2);  // registration appends while the summary holds the store
     SummaryState later(&store);
     SummaryState early(&store);
@@ -87,7 +87,7 @@ TEST(SummaryFilterLists, InvoicesRegisteredBeforeFirstUseAreOfferedOnce) {
 }
 
 TEST(SummaryFilterLists, AStoreReadAgainIsListedAfreshOnNextUse) {
-    std::vector<InvoiceRecord> store = MixedStore();
+    InvoiceRecords store = MixedStore();
     SummaryState s(&store);
     s.Filter(FilterKind::Client).SelectFrom(1);
     store = {MakeRecord(1, "G1", "05-05-2025", "Rossi", {{"1", "Vite"}}, 1)};
@@ -101,7 +101,7 @@ TEST(SummaryFilterLists, AStoreReadAgainIsListedAfreshOnNextUse) {
 }
 
 TEST(SummaryFilterLists, AccentedTextsSortWithTheirBaseLetterAndAreOfferedOnceInAnyCase) {
-    std::vector<InvoiceRecord> store = {
+    InvoiceRecords store = {
         MakeRecord(1, "F1", "01-03-2024", "Zeta", {{"1", "Zucchero"}, {"1", "CART\xC0"}}, 1),
         MakeRecord(2, "F2", "01-03-2024", "\xC8rba", {{"1", "cart\xE0"}, {"1", "\xE0ncora"}}, 1),
         MakeRecord(3, "F3", "01-03-2024", "Erba", {{"1", "Ancora"}}, 1),
@@ -112,7 +112,7 @@ TEST(SummaryFilterLists, AccentedTextsSortWithTheirBaseLetterAndAreOfferedOnceIn
     EXPECT_EQ(made.articles, (Texts{"Ancora", "\xE0ncora", "CART\xC0", "Zucchero"}));
 
     // One by one, as registration offers them, the lists come out the same.
-    std::vector<InvoiceRecord> growing;
+    InvoiceRecords growing;
     growing.reserve(store.size());
     SummaryState registered(&growing);
     (void)registered.Filter(FilterKind::Number);
@@ -129,7 +129,7 @@ TEST(SummaryFilterLists, AccentedTextsSortWithTheirBaseLetterAndAreOfferedOnceIn
 TEST(SummaryFilterLists, ALargeStoreIsListedAsOnePassInOrder) {
     constexpr int kCount = 90000;
     const std::int32_t firstDay = DateTextToDayNumber("01-01-2020");
-    std::vector<InvoiceRecord> store;
+    InvoiceRecords store;
     store.reserve(kCount + 1);
     for (int i = 0; i < kCount; ++i) {
         // New days only in the first two thirds, in order; the last third repeats them.

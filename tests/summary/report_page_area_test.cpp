@@ -35,7 +35,7 @@ double LineH() {
 // 287 x 200 mm gives a table from 5 to 286 and pages that end at 199: the first page holds 64
 // lines, breaks with "Segue a Pag. 2" one line above 199 and runs its side rules down to it.
 TEST(SummaryReportArea, PageBreakFollowsTheUsableHeightOf287By200) {
-    std::vector<InvoiceRecord> store;
+    InvoiceRecords store;
     for (int i = 1; i <= 65; ++i)
         store.push_back(
             MakeRecord(i, "F" + std::to_string(i), "01-02-2024", "Cliente", {{"1", "Carta"}}, 10));

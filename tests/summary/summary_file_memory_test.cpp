@@ -40,7 +40,7 @@ TEST(SummaryFileMemory, AFileLargerThanMemoryIsAReadErrorAndIsClosed) {
     const int code = RunInChild([&] {
         if (!LimitAddressSpace(kRoom, kFileSize)) return kChildCannotSetUp;
         try {
-            std::vector<InvoiceRecord> records(2);
+            InvoiceRecords records{InvoiceRecord{}, InvoiceRecord{}};
             const int openBefore = OpenDescriptors();
             if (ReadSummaryFile(path, records) != SummaryReadOutcome::Failed) return kOtherOutcome;
             if (OpenDescriptors() != openBefore) return kLeftOpen;

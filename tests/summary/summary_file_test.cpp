@@ -19,7 +19,7 @@ class SummaryFileTest : public ::testing::Test {
     TempFolder m_dir;
 };
 
-std::vector<InvoiceRecord> ThreeInvoices() {
+InvoiceRecords ThreeInvoices() {
     return {MakeRecord(1, "2024/1", "02-01-2024", "Rossi Mario", {{"2", "Carta"}}, 122, 22, 100),
             MakeRecord(2, "2024/2", "03-01-2024", "Neri Anna", {}, 50.5),
             MakeRecord(3, "2024/3", "04-01-2024", "Bianchi", {{"1", "Penne"}, {"3", "Matite"}},
@@ -29,7 +29,7 @@ std::vector<InvoiceRecord> ThreeInvoices() {
 }  // namespace
 
 TEST_F(SummaryFileTest, ThreeInvoicesRoundTrip) {
-    const std::vector<InvoiceRecord> store = ThreeInvoices();
+    const InvoiceRecords store = ThreeInvoices();
     SummaryState shown(&store);
     // List order, not store order, is file order.
     shown.Filter(FilterKind::Number).SelectFrom(2);
@@ -41,14 +41,14 @@ TEST_F(SummaryFileTest, ThreeInvoicesRoundTrip) {
     ASSERT_TRUE(WriteSummaryFile(path, shown));
     EXPECT_EQ(fs::file_size(path), 1326u);
 
-    std::vector<InvoiceRecord> records;
+    InvoiceRecords records;
     ASSERT_EQ(ReadSummaryFile(path, records), SummaryReadOutcome::Read);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0], store[2]);
     EXPECT_EQ(records[1], store[0]);
     EXPECT_EQ(records[2], store[1]);
 
-    std::vector<InvoiceRecord> empty;
+    InvoiceRecords empty;
     SummaryState reopened(&empty);
     reopened.LoadSummary(path, records);
     for (int row = 0; row < 4; ++row) EXPECT_EQ(reopened.Grid().Row(row), shown.Grid().Row(row));
@@ -67,33 +67,33 @@ TEST_F(SummaryFileTest, ReadsWholeRecordsOnly) {
     for (const Case& c : cases) {
         const std::string path = m_dir.Path("t.fci");
         m_dir.Write("t.fci", c.bytes);
-        std::vector<InvoiceRecord> records{InvoiceRecord()};
+        InvoiceRecords records{InvoiceRecord()};
         ASSERT_EQ(ReadSummaryFile(path, records), SummaryReadOutcome::Read) << c.bytes.size();
         ASSERT_EQ(records.size(), c.records) << c.bytes.size();
         if (c.records > 0) {
             EXPECT_EQ(records[0], ThreeInvoices()[0]);
         }
     }
-    std::vector<InvoiceRecord> records;
+    InvoiceRecords records;
     EXPECT_EQ(ReadSummaryFile(m_dir.Path("missing.fci"), records), SummaryReadOutcome::Missing);
 }
 
 // A file read in several pieces: every record comes back whole and in file order.
 TEST_F(SummaryFileTest, ALongFileReadsEveryRecordInOrder) {
-    std::vector<InvoiceRecord> written;
+    InvoiceRecords written;
     for (int i = 1; i <= 1000; ++i)
         written.push_back(
             MakeRecord(i, "F" + std::to_string(i), "02-01-2024", "Cliente", {{"1", "Carta"}}, i));
-    std::string bytes(BytesOfRecords(written));
+    std::string bytes = written.FileBytes();
     bytes += std::string(100, 'x');  // a trailing piece that is no record
     m_dir.Write("lungo.fci", bytes);
-    std::vector<InvoiceRecord> records;
+    InvoiceRecords records;
     ASSERT_EQ(ReadSummaryFile(m_dir.Path("lungo.fci"), records), SummaryReadOutcome::Read);
     EXPECT_EQ(records, written);
 }
 
 TEST_F(SummaryFileTest, FailedWriteKeepsTheOldFile) {
-    const std::vector<InvoiceRecord> store = ThreeInvoices();
+    const InvoiceRecords store = ThreeInvoices();
     SummaryState shown(&store);
     shown.Filter(FilterKind::Number).SelectFrom(0);
     shown.Filtra(FilterKind::Number, false);

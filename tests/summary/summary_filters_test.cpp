@@ -37,8 +37,8 @@ void SelectRange(SummaryState& s, FilterKind kind, const std::string& from, cons
     f.SelectTo(to.empty() ? -1 : IndexOf(f, to));
 }
 
-std::vector<InvoiceRecord> FiveNumbered() {
-    std::vector<InvoiceRecord> store;
+InvoiceRecords FiveNumbered() {
+    InvoiceRecords store;
     for (int i = 1; i <= 5; ++i)
         store.push_back(MakeRecord(i, "F" + std::to_string(i), "0" + std::to_string(i) + "-03-2024",
                                    "Cliente " + std::to_string(i), {{"1", "Carta"}}, i * 10.0));
@@ -48,7 +48,7 @@ std::vector<InvoiceRecord> FiveNumbered() {
 }  // namespace
 
 TEST(SummaryFilters, NumberRangeUsesListPositions) {
-    const std::vector<InvoiceRecord> store = FiveNumbered();
+    const InvoiceRecords store = FiveNumbered();
     struct Case {
         int from, to;
         std::vector<std::string> listed;
@@ -69,7 +69,7 @@ TEST(SummaryFilters, NumberRangeUsesListPositions) {
 }
 
 TEST(SummaryFilters, AddingKeepsEachInvoiceOnce) {
-    const std::vector<InvoiceRecord> store = FiveNumbered();
+    const InvoiceRecords store = FiveNumbered();
     SummaryState s(&store);
     FilterChoices& numbers = s.Filter(FilterKind::Number);
     numbers.SelectFrom(1);
@@ -93,7 +93,7 @@ TEST(SummaryFilters, AddingKeepsEachInvoiceOnce) {
 }
 
 TEST(SummaryFilters, ClientRangeComparesCharacterCodes) {
-    std::vector<InvoiceRecord> store;
+    InvoiceRecords store;
     for (const char* client : {"Rossi", "Neri", "bianchi", "Bianchi", "Verdi", "Rossini", ""})
         store.push_back(MakeRecord(1, "N", "01-01-2024", client, {}, 1));
     SummaryState s(&store);
@@ -120,7 +120,7 @@ TEST(SummaryFilters, ClientRangeComparesCharacterCodes) {
 }
 
 TEST(SummaryFilters, BianchiToRossiListsNeriButNotLowerCaseBianchi) {
-    std::vector<InvoiceRecord> store = {
+    InvoiceRecords store = {
         MakeRecord(1, "1", "01-01-2024", "Bianchi", {}, 1),
         MakeRecord(2, "2", "01-01-2024", "Neri", {}, 1),
         MakeRecord(3, "3", "01-01-2024", "bianchi", {}, 1),
@@ -133,7 +133,7 @@ TEST(SummaryFilters, BianchiToRossiListsNeriButNotLowerCaseBianchi) {
 }
 
 TEST(SummaryFilters, ArticleMatchIsExactButOfferedOnceIgnoringCase) {
-    std::vector<InvoiceRecord> store = {
+    InvoiceRecords store = {
         MakeRecord(1, "1", "01-01-2024", "A", {{"2", "Carta"}}, 1),
         MakeRecord(2, "2", "01-01-2024", "B", {{"5", "CARTA"}}, 1),
         MakeRecord(3, "3", "01-01-2024", "C", {{"1", "Penne"}, {"3", "Carta"}}, 1),
@@ -154,7 +154,7 @@ TEST(SummaryFilters, ArticleMatchIsExactButOfferedOnceIgnoringCase) {
 }
 
 TEST(SummaryFilters, DateRangeComparesDayNumbers) {
-    std::vector<InvoiceRecord> store = {
+    InvoiceRecords store = {
         MakeRecord(1, "1", "15-03-2024", "A", {}, 1), MakeRecord(2, "2", "01-02-2024", "B", {}, 1),
         MakeRecord(3, "3", "15-03-2024", "C", {}, 1), MakeRecord(4, "4", "10-01-2025", "D", {}, 1),
         MakeRecord(5, "5", "20-02-2024", "E", {}, 1),
@@ -206,7 +206,7 @@ TEST(SummaryFilters, RowTexts) {
     EXPECT_EQ(text.substr(0, 32), std::string(15, 'a') + ".. (1234567890); ");
     EXPECT_EQ(text.substr(text.size() - 30), std::string(15, 'g') + ".. (1234567890)");
 
-    std::vector<InvoiceRecord> store = {MakeRecord(12, "2024/7", "05-06-2024", "Rossi Mario",
+    InvoiceRecords store = {MakeRecord(12, "2024/7", "05-06-2024", "Rossi Mario",
                                                    {{"2", "Penne"}}, 1234567.891, 100,
                                                    1234467.891)};
     SummaryState s(&store);
@@ -221,7 +221,7 @@ TEST(SummaryFilters, RowTexts) {
 }
 
 TEST(SummaryFilters, StatusSectionsCountAndSum) {
-    std::vector<InvoiceRecord> store = {
+    InvoiceRecords store = {
         MakeRecord(1, "1", "01-01-2024", "A", {}, 1234.56, 100, 1134.56),
         MakeRecord(2, "2", "01-01-2024", "B", {}, 0.1, 0, 0.1),
         MakeRecord(3, "3", "01-01-2024", "C", {}, 2, 0.5, 1.5),
@@ -244,7 +244,7 @@ TEST(SummaryFilters, StatusSectionsCountAndSum) {
 }
 
 TEST(SummaryFilters, EmptyResultShowsZeroSums) {
-    std::vector<InvoiceRecord> store = {
+    InvoiceRecords store = {
         MakeRecord(1, "1", "10-01-2025", "Neri", {}, 5),
         MakeRecord(2, "2", "01-02-2024", "Bianchi", {}, 7),
     };
@@ -269,7 +269,7 @@ TEST(SummaryFilters, SumsAreRoundedAfterEveryAddition) {
     const double tiny = std::ldexp(1.0, -33);
     ASSERT_LT(start, 1000.005);
     ASSERT_EQ(FormatMoney(start + 4 * tiny), "1'000.01");
-    std::vector<InvoiceRecord> store = {MakeRecord(1, "1", "01-01-2024", "A", {}, start)};
+    InvoiceRecords store = {MakeRecord(1, "1", "01-01-2024", "A", {}, start)};
     for (int i = 0; i < 4; ++i)
         store.push_back(MakeRecord(2 + i, "x", "01-01-2024", "A", {}, tiny));
     SummaryState s(&store);
@@ -281,7 +281,7 @@ TEST(SummaryFilters, SumsAreRoundedAfterEveryAddition) {
 }
 
 TEST(SummaryFilters, ResetGoesBackToTheLastStoreInvoice) {
-    std::vector<InvoiceRecord> empty;
+    InvoiceRecords empty;
     SummaryState e(&empty);
     e.Reset();
     EXPECT_TRUE(e.SummaryList().empty());
@@ -290,7 +290,7 @@ TEST(SummaryFilters, ResetGoesBackToTheLastStoreInvoice) {
     EXPECT_EQ(e.Status()[2], "Totali 0");
     EXPECT_EQ(e.Grid().RowCount(), 1);
 
-    const std::vector<InvoiceRecord> store = FiveNumbered();
+    const InvoiceRecords store = FiveNumbered();
     SummaryState s(&store);
     s.LoadSummary("/Tmp/Riepilogo.FCI", {MakeRecord(9, "R9", "01-01-2020", "Z", {}, 1),
                                          MakeRecord(8, "R8", "01-01-2020", "Z", {}, 2)});
@@ -310,7 +310,7 @@ TEST(SummaryFilters, ResetGoesBackToTheLastStoreInvoice) {
 }
 
 TEST(SummaryFilters, SortedListsKeepSelectionOnNewItems) {
-    std::vector<InvoiceRecord> store = {
+    InvoiceRecords store = {
         MakeRecord(1, "1", "01-01-2024", "Neri", {{"1", "Penne"}}, 1)};
     SummaryState s(&store);
     FilterChoices& clients = s.Filter(FilterKind::Client);
@@ -334,7 +334,7 @@ TEST(SummaryFilters, SortedListsKeepSelectionOnNewItems) {
 }
 
 TEST(SummaryFilters, SavingKeepsTheSourceAndFiltersInStep) {
-    std::vector<InvoiceRecord> store = FiveNumbered();
+    InvoiceRecords store = FiveNumbered();
     SummaryState s(&store);
     s.Filter(FilterKind::Number).SelectFrom(3);
     s.Filtra(FilterKind::Number, false);
@@ -348,12 +348,12 @@ TEST(SummaryFilters, SavingKeepsTheSourceAndFiltersInStep) {
 }
 
 TEST(SummaryFilters, StoreReadAgainDropsAListBuiltOnIt) {
-    std::vector<InvoiceRecord> store = FiveNumbered();
+    InvoiceRecords store = FiveNumbered();
     SummaryState s(&store);
     s.Filter(FilterKind::Number).SelectFrom(1);
     s.Filter(FilterKind::Number).SelectTo(4);
     s.Filtra(FilterKind::Number, false);
-    store.resize(2);
+    store = InvoiceRecords{store[0], store[1]};
     s.StoreReplaced();
     EXPECT_TRUE(s.SummaryList().empty());
     EXPECT_EQ(s.Filter(FilterKind::Number).Count(), 2);
@@ -370,7 +370,7 @@ TEST(SummaryFilters, StoreReadAgainDropsAListBuiltOnIt) {
 // The number list reads its texts from the store: it must follow a store that started empty
 // and grew, its records moved by every growth, and offer nothing beyond what it was given.
 TEST(SummaryFilters, NumberListFollowsAStoreThatStartedEmpty) {
-    std::vector<InvoiceRecord> store;
+    InvoiceRecords store;
     SummaryState s(&store);
     const FilterChoices& numbers = s.Filter(FilterKind::Number);
     EXPECT_EQ(numbers.Count(), 0);
@@ -403,7 +403,7 @@ TEST(SummaryFilters, ColumnWidthsFitTheClientWidth) {
 // Rows are made from their entries when read; an edit shows over its cell as long as the row
 // keeps its entry: through a Filtra that adds, not through one that refills the grid.
 TEST(SummaryFilters, EditsStayWithTheirRowsUntilTheRowsAreFilledAgain) {
-    const std::vector<InvoiceRecord> store = FiveNumbered();
+    const InvoiceRecords store = FiveNumbered();
     SummaryState s(&store);
     SelectRange(s, FilterKind::Number, "F2", "F3");
     s.Filtra(FilterKind::Number, false);

@@ -21,7 +21,7 @@ int PixelsFor(double mm) {
 }
 
 struct ReportFixture {
-    std::vector<InvoiceRecord> store;
+    InvoiceRecords store;
     SummaryState state{&store};
     RecordingDevice device;
     PrintToolkit page{device};

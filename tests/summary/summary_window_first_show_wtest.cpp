@@ -60,7 +60,7 @@ TEST_F(SummaryFirstShowTest, RegistrationsBeforeTheFirstShowingAreListedOnce) {
 
 TEST_F(SummaryFirstShowTest, AStoreReadAgainBeforeTheFirstShowingIsWhatShows) {
     TfrmCon con(m_state);
-    std::vector<InvoiceRecord> reread = {
+    InvoiceRecords reread = {
         MakeRecord(1, "R1", "09-09-2023", "Neri", {{"1", "Colla"}}, 1)};
     m_state.Invoices.Replace(reread);
     m_state.Refresh.InvoiceStoreReread();

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/atomic_file.h"
+#include "desk/invoice_record.h"
+
+// A run of invoice records, in order, as the store and an opened summary hold them. Most of a
+// record's 442 bytes are zeros: the empty line slots and the unused room of its short texts.
+// Each record is therefore kept as the 4-byte words of it that are not zero, behind a mask of
+// which words they are, about half of its size; reading one gives back its exact bytes,
+// whatever they are, so a run saved to a file is the file it was read from.
+class InvoiceRecords {
+  public:
+    InvoiceRecords() = default;
+    InvoiceRecords(std::initializer_list<InvoiceRecord> records);
+    explicit InvoiceRecords(const std::vector<InvoiceRecord>& records);
+
+    std::size_t size() const { return m_starts.size(); }
+    bool empty() const { return m_starts.empty(); }
+    // The record at i, made whole (i < size()).
+    InvoiceRecord operator[](std::size_t i) const;
+    // The bytes [offset, offset + length) of record i (and the rest of the 4-byte words they
+    // lie in) into `into`, whose other bytes stay as they are: a scan that reads a field of
+    // every record reads it into one record, and makes none whole.
+    void ReadPart(std::size_t i, std::size_t offset, std::size_t length, InvoiceRecord& into) const;
+    // The same, or std::out_of_range.
+    InvoiceRecord at(std::size_t i) const;
+    InvoiceRecord back() const { return (*this)[size() - 1]; }
+
+    void push_back(const InvoiceRecord& record);
+    // Appends `count` records from their file bytes (count * kInvoiceRecordSize at bytes).
+    void AppendFileBytes(const std::uint8_t* bytes, std::size_t count);
+    // Room for `count` records however little they shrink. Memory that is never written is
+    // never taken, so a load reserves for the records its file holds, once.
+    void reserve(std::size_t count);
+    void clear();
+
+    // The file bytes of the run [offset, offset + length), which must lie within FileSize(),
+    // written to out.
+    std::size_t FileSize() const { return size() * kInvoiceRecordSize; }
+    void CopyFileBytes(std::size_t offset, std::size_t length, std::uint8_t* out) const;
+    std::string FileBytes() const;
+
+    // Asks for record i's memory ahead of a scan that reaches it soon.
+    void Prefetch(std::size_t i) const {
+        if (i >= size()) return;
+        const std::size_t end = i + 1 < size() ? m_starts[i + 1] : m_words.size();
+        for (std::size_t b = m_starts[i]; b < end; b += 64) __builtin_prefetch(m_words.data() + b);
+    }
+
+    // The same records; their compact forms are equal exactly when their bytes are.
+    bool operator==(const InvoiceRecords& other) const {
+        return m_starts == other.m_starts && m_words == other.m_words;
+    }
+
+    // Reads the records in order, each made whole when it is reached.
+    class const_iterator {
+      public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = InvoiceRecord;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = InvoiceRecord;
+
+        const_iterator() = default;
+        InvoiceRecord operator*() const { return (*m_records)[m_pos]; }
+        const_iterator& operator++() {
+            ++m_pos;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++m_pos;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return m_pos == other.m_pos; }
+
+      private:
+        friend class InvoiceRecords;
+        const_iterator(const InvoiceRecords* records, std::size_t pos)
+            : m_records(records), m_pos(pos) {}
+        const InvoiceRecords* m_records = nullptr;
+        std::size_t m_pos = 0;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+
+  private:
+    void Append(const std::uint8_t* record);
+
+    std::vector<std::uint8_t> m_words;  // each record: its mask, then its kept words
+    std::vector<std::size_t> m_starts;  // where each record begins in m_words
+};
+
+// A run of records as the file that holds them, for a save: made a piece at a time, so no
+// whole copy of the file is ever in memory. The records must not change while it is read.
+class InvoiceRecordsFile final : public FileContents {
+  public:
+    explicit InvoiceRecordsFile(const InvoiceRecords& records) : m_records(records) {}
+    std::size_t Size() const override { return m_records.FileSize(); }
+    std::string_view Piece(std::size_t offset, std::size_t length,
+                           std::string& room) const override;
+
+  private:
+    const InvoiceRecords& m_records;
+};
