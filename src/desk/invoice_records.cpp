@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 #include "common/memory_hint.h"
@@ -122,15 +123,15 @@ InvoiceRecords::InvoiceRecords(const std::vector<InvoiceRecord>& records) {
 
 InvoiceRecord InvoiceRecords::operator[](std::size_t i) const {
     InvoiceRecord record(InvoiceRecord::Unfilled{});
-    ExpandAll(m_words.data() + m_starts[i], record.m_bytes.data());
+    ExpandAll(CompactAt(i), record.m_bytes.data());
     return record;
 }
 
 void InvoiceRecords::ReadPart(std::size_t i, std::size_t offset, std::size_t length,
                               InvoiceRecord& into) const {
     if (offset >= kInvoiceRecordSize || length == 0) return;
-    ExpandWords(m_words.data() + m_starts[i], offset / 4,
-                std::min(kWords, (offset + length + 3) / 4), into.m_bytes.data());
+    ExpandWords(CompactAt(i), offset / 4, std::min(kWords, (offset + length + 3) / 4),
+                into.m_bytes.data());
 }
 
 InvoiceRecord InvoiceRecords::at(std::size_t i) const {
@@ -138,34 +139,74 @@ InvoiceRecord InvoiceRecords::at(std::size_t i) const {
     return (*this)[i];
 }
 
-void InvoiceRecords::Append(const std::uint8_t* record) {
+namespace {
+
+// Room in a segment for `count` more records however little they shrink. Memory that is never
+// written is never taken, so a load reserves for the records its file holds, once.
+template <typename Segment>
+void ReserveIn(Segment& s, std::size_t count) {
+    const std::size_t words = std::max(s.Words.size(), kSlack) + count * kMostCompact;
+    if (words > s.Words.capacity()) {
+        s.Words.reserve(words);
+        PrepareForFilling(s.Words.data() + s.Words.size(), words - s.Words.size());
+    }
+    s.Starts.reserve(s.Starts.size() + count);
+}
+
+}  // namespace
+
+void InvoiceRecords::AppendOne(const std::uint8_t* record) {
     std::uint8_t compact[kMostCompact];
     const std::uint8_t* const end = Compact(record, compact);
-    if (m_words.empty()) m_words.assign(kSlack, 0);
-    m_starts.push_back(m_words.size() - kSlack);
-    m_words.insert(m_words.end() - kSlack, static_cast<const std::uint8_t*>(compact), end);
+    if (m_segments.empty() || m_segments.back().Starts.size() == kSegmentRecords) {
+        // Appending stays amortised constant time: a segment grows, and is never copied
+        // once it is full.
+        Segment& fresh = m_segments.emplace_back();
+        const std::size_t room = std::min(m_roomAhead, kSegmentRecords);
+        m_roomAhead -= room;
+        ReserveIn(fresh, room);
+        fresh.Words.assign(kSlack, 0);
+    }
+    Segment& s = m_segments.back();
+    s.Starts.push_back(static_cast<std::uint32_t>(s.Words.size() - kSlack));
+    s.Words.insert(s.Words.end() - kSlack, static_cast<const std::uint8_t*>(compact), end);
+    ++m_size;
 }
 
 void InvoiceRecords::push_back(const InvoiceRecord& record) {
-    Append(record.RawBytes().data());
+    AppendOne(record.RawBytes().data());
 }
 
 void InvoiceRecords::AppendFileBytes(const std::uint8_t* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) Append(bytes + i * kInvoiceRecordSize);
+    for (std::size_t i = 0; i < count; ++i) AppendOne(bytes + i * kInvoiceRecordSize);
+}
+
+void InvoiceRecords::Append(InvoiceRecords&& run) {
+    if (m_size % kSegmentRecords == 0) {
+        m_segments.insert(m_segments.end(), std::make_move_iterator(run.m_segments.begin()),
+                          std::make_move_iterator(run.m_segments.end()));
+        m_size += run.m_size;
+        m_roomAhead = run.m_roomAhead;
+    } else {
+        for (std::size_t i = 0; i < run.size(); ++i) push_back(run[i]);
+    }
+    run.clear();
 }
 
 void InvoiceRecords::reserve(std::size_t count) {
-    const std::size_t words = std::max(m_words.size(), kSlack) + count * kMostCompact;
-    if (words > m_words.capacity()) {
-        m_words.reserve(words);
-        PrepareForFilling(m_words.data() + m_words.size(), words - m_words.size());
+    std::size_t inLast = 0;
+    if (!m_segments.empty()) {
+        Segment& last = m_segments.back();
+        inLast = std::min(count, kSegmentRecords - last.Starts.size());
+        ReserveIn(last, inLast);
     }
-    m_starts.reserve(m_starts.size() + count);
+    m_roomAhead = std::max(m_roomAhead, count - inLast);
 }
 
 void InvoiceRecords::clear() {
-    m_words.clear();
-    m_starts.clear();
+    m_segments.clear();
+    m_size = 0;
+    m_roomAhead = 0;
 }
 
 void InvoiceRecords::CopyFileBytes(std::size_t offset, std::size_t length,
@@ -174,7 +215,7 @@ void InvoiceRecords::CopyFileBytes(std::size_t offset, std::size_t length,
         const std::size_t from = offset - i * kInvoiceRecordSize;
         const std::size_t n = std::min(length, kInvoiceRecordSize - from);
         if (n == kInvoiceRecordSize) {
-            ExpandAll(m_words.data() + m_starts[i], out);
+            ExpandAll(CompactAt(i), out);
         } else {
             const InvoiceRecord record = (*this)[i];
             std::memcpy(out, record.RawBytes().data() + from, n);

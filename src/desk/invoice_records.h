@@ -21,8 +21,12 @@ class InvoiceRecords {
     InvoiceRecords(std::initializer_list<InvoiceRecord> records);
     explicit InvoiceRecords(const std::vector<InvoiceRecord>& records);
 
-    std::size_t size() const { return m_starts.size(); }
-    bool empty() const { return m_starts.empty(); }
+    // Records are kept in segments of this many, so that runs read side by side are joined
+    // without a copy (Append of a run).
+    static constexpr std::size_t kSegmentRecords = std::size_t{1} << 14;
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
     // The record at i, made whole (i < size()).
     InvoiceRecord operator[](std::size_t i) const;
     // The bytes [offset, offset + length) of record i (and the rest of the 4-byte words they
@@ -36,6 +40,9 @@ class InvoiceRecords {
     void push_back(const InvoiceRecord& record);
     // Appends `count` records from their file bytes (count * kInvoiceRecordSize at bytes).
     void AppendFileBytes(const std::uint8_t* bytes, std::size_t count);
+    // Appends the records of `run`, moved without a copy when this run ends at a segment's
+    // end (its size a multiple of kSegmentRecords).
+    void Append(InvoiceRecords&& run);
     // Room for `count` records however little they shrink. Memory that is never written is
     // never taken, so a load reserves for the records its file holds, once.
     void reserve(std::size_t count);
@@ -50,13 +57,15 @@ class InvoiceRecords {
     // Asks for record i's memory ahead of a scan that reaches it soon.
     void Prefetch(std::size_t i) const {
         if (i >= size()) return;
-        const std::size_t end = i + 1 < size() ? m_starts[i + 1] : m_words.size();
-        for (std::size_t b = m_starts[i]; b < end; b += 64) __builtin_prefetch(m_words.data() + b);
+        const Segment& s = m_segments[i / kSegmentRecords];
+        const std::size_t j = i % kSegmentRecords;
+        const std::size_t end = j + 1 < s.Starts.size() ? s.Starts[j + 1] : s.Words.size();
+        for (std::size_t b = s.Starts[j]; b < end; b += 64) __builtin_prefetch(s.Words.data() + b);
     }
 
     // The same records; their compact forms are equal exactly when their bytes are.
     bool operator==(const InvoiceRecords& other) const {
-        return m_starts == other.m_starts && m_words == other.m_words;
+        return m_size == other.m_size && m_segments == other.m_segments;
     }
 
     // Reads the records in order, each made whole when it is reached.
@@ -92,10 +101,21 @@ class InvoiceRecords {
     const_iterator end() const { return const_iterator(this, size()); }
 
   private:
-    void Append(const std::uint8_t* record);
+    struct Segment {
+        std::vector<std::uint8_t> Words;    // each record: its mask, then its kept words
+        std::vector<std::uint32_t> Starts;  // where each record begins in Words
+        bool operator==(const Segment&) const = default;
+    };
 
-    std::vector<std::uint8_t> m_words;  // each record: its mask, then its kept words
-    std::vector<std::size_t> m_starts;  // where each record begins in m_words
+    void AppendOne(const std::uint8_t* record);
+    const std::uint8_t* CompactAt(std::size_t i) const {
+        const Segment& s = m_segments[i / kSegmentRecords];
+        return s.Words.data() + s.Starts[i % kSegmentRecords];
+    }
+
+    std::vector<Segment> m_segments;  // all but the last hold kSegmentRecords records
+    std::size_t m_size = 0;
+    std::size_t m_roomAhead = 0;  // records reserved beyond the last segment
 };
 
 // A run of records as the file that holds them, for a save: made a piece at a time, so no

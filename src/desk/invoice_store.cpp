@@ -1,12 +1,16 @@
 #include "desk/invoice_store.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "common/ansi_text.h"
 #include "common/atomic_file.h"
@@ -14,13 +18,14 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+struct DescriptorCloser {
+    int fd;
+    ~DescriptorCloser() { ::close(fd); }
 };
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr std::size_t kRegistrationsRoom = 1024;
 constexpr std::size_t kRecordsPerRead = 512;  // about 220 kB, stays in the cache
+constexpr unsigned kMostReaders = 8;
 
 // The path is in the file system's encoding (UTF-8); the heading that shows it is
 // Windows-1252 like every other text of the program.
@@ -47,6 +52,36 @@ struct StoreRead {
     InvoiceRecords Records;
 };
 
+// One segment's worth of records of the file, read with positioned reads (so that several
+// are read at once) and made compact as they come.
+struct SegmentRead {
+    std::size_t First = 0, Count = 0;  // records of the file
+    InvoiceRecords Records;
+    bool Failed = false;  // a read error; a file that shrank only gives fewer records
+};
+
+void ReadSegment(int fd, SegmentRead& segment, std::size_t room) {
+    segment.Records.reserve(segment.Count + room);
+    std::vector<std::uint8_t> block(std::min(segment.Count, kRecordsPerRead) * kInvoiceRecordSize);
+    std::size_t filled = 0;  // bytes in block
+    off_t at = static_cast<off_t>(segment.First * kInvoiceRecordSize);
+    std::size_t left = segment.Count * kInvoiceRecordSize;
+    while (left > 0) {
+        const std::size_t want = std::min(block.size() - filled, left);
+        const ssize_t n = ::pread(fd, block.data() + filled, want, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) segment.Failed = true;
+        if (n <= 0) break;
+        at += n;
+        left -= static_cast<std::size_t>(n);
+        filled += static_cast<std::size_t>(n);
+        const std::size_t whole = filled / kInvoiceRecordSize;
+        segment.Records.AppendFileBytes(block.data(), whole);
+        filled -= whole * kInvoiceRecordSize;
+        std::copy_n(block.data() + whole * kInvoiceRecordSize, filled, block.data());
+    }
+}
+
 StoreRead ReadStoreFile(const std::string& dataFolder) {
     const std::string name = InvoiceStoreFileName(dataFolder);
     StoreRead read;
@@ -61,35 +96,66 @@ StoreRead ReadStoreFile(const std::string& dataFolder) {
     const auto size = std::filesystem::file_size(name, ec);
     read.Result = Failure(name, kReadErrorMessage);
     if (ec) return read;
-    FileHandle file(std::fopen(name.c_str(), "rb"));
-    if (!file) return read;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return read;
+    const DescriptorCloser closer{fd};
 
-    // Read through a small block of records, each made compact as it is appended to room
-    // reserved once. The spare room spares the first registrations after a load from moving
-    // the whole store.
+    // A large file is read a segment of records at a time by a few threads at once: making
+    // the records compact costs about as much as reading them. The last segment gets spare
+    // room, which spares the first registrations after a load from moving it.
     const std::size_t count = static_cast<std::size_t>(size) / kInvoiceRecordSize;
-    InvoiceRecords& records = read.Records;
-    try {
-        records.reserve(count + kRegistrationsRoom);
-        std::vector<std::uint8_t> block(std::min(count, kRecordsPerRead) * kInvoiceRecordSize);
-        std::size_t got = 0;
-        while (got < count) {
-            const std::size_t want = std::min(block.size() / kInvoiceRecordSize, count - got);
-            const std::size_t n = std::fread(block.data(), kInvoiceRecordSize, want, file.get());
-            records.AppendFileBytes(block.data(), n);
-            got += n;
-            if (n < want) break;
-        }
-    } catch (const std::exception&) {
-        // A file larger than the memory there is to hold it: reported like any read error,
-        // and the program goes on with the store it held.
-        records = {};
-        return read;
+    std::vector<SegmentRead> segments((count + InvoiceRecords::kSegmentRecords - 1) /
+                                      InvoiceRecords::kSegmentRecords);
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        segments[i].First = i * InvoiceRecords::kSegmentRecords;
+        segments[i].Count = std::min(InvoiceRecords::kSegmentRecords, count - segments[i].First);
     }
+    const auto readEvery = [&](std::size_t first, std::size_t step) {
+        for (std::size_t i = first; i < segments.size(); i += step)
+            ReadSegment(fd, segments[i], i + 1 == segments.size() ? kRegistrationsRoom : 0);
+    };
+    const std::size_t readers = std::min<std::size_t>(
+        {segments.size(), kMostReaders, std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<std::thread> helpers;
+    std::vector<std::exception_ptr> errors(std::max<std::size_t>(readers, 1));
+    const auto guarded = [&](std::size_t reader) {
+        try {
+            readEvery(reader, readers);
+        } catch (...) {
+            errors[reader] = std::current_exception();
+        }
+    };
+    try {
+        for (std::size_t r = 1; r < readers; ++r) helpers.emplace_back(guarded, r);
+    } catch (const std::system_error&) {
+        // Fewer threads to be had: this one reads what theirs would have.
+        for (std::size_t r = helpers.size() + 1; r < readers; ++r) guarded(r);
+    }
+    if (readers > 0) guarded(0);
+    for (std::thread& t : helpers) t.join();
+    for (const std::exception_ptr& e : errors)
+        if (e) {
+            // A file larger than the memory there is to hold it: reported like any read
+            // error, and the program goes on with the store it held.
+            return read;
+        }
+
     // A file that shrank meanwhile simply has fewer records; a read error keeps the whole
     // records read before it.
+    bool failed = false;
+    try {
+        for (SegmentRead& segment : segments) {
+            const bool whole = segment.Records.size() == segment.Count && !segment.Failed;
+            failed = segment.Failed;
+            read.Records.Append(std::move(segment.Records));
+            if (!whole) break;
+        }
+    } catch (const std::exception&) {
+        read.Records = {};
+        return read;
+    }
     read.Replaces = true;
-    if (std::ferror(file.get()) == 0) read.Result = Success(name);
+    if (!failed) read.Result = Success(name);
     return read;
 }
 

@@ -119,6 +119,35 @@ TEST(InvoiceRecords, APartReadIsTheRecordsOwnBytesThereAndNothingElse) {
     }
 }
 
+// Past one segment, and joined from runs read apart: the same records in the same order,
+// whether the run is moved whole (it starts at a segment's end) or copied.
+TEST(InvoiceRecords, RunsLongerThanASegmentAndJoinedRunsKeepEveryRecord) {
+    const std::size_t seg = InvoiceRecords::kSegmentRecords;
+    const auto numbered = [](std::size_t i) {
+        InvoiceRecord r;
+        r.SetSequence(static_cast<std::int32_t>(i));
+        r.SetClient(std::to_string(i * 7919));
+        return r;
+    };
+    InvoiceRecords whole;
+    for (std::size_t i = 0; i < seg + 300; ++i) whole.push_back(numbered(i));
+    for (const std::size_t i : {std::size_t{0}, seg - 1, seg, seg + 299})
+        EXPECT_EQ(whole[i], numbered(i)) << i;
+
+    for (const std::size_t cut : {seg, std::size_t{100}}) {
+        InvoiceRecords first, second;
+        first.reserve(cut);
+        for (std::size_t i = 0; i < cut; ++i) first.push_back(numbered(i));
+        for (std::size_t i = cut; i < seg + 300; ++i) second.push_back(numbered(i));
+        first.Append(std::move(second));
+        EXPECT_TRUE(second.empty());
+        EXPECT_EQ(first.size(), whole.size()) << cut;
+        EXPECT_TRUE(first == whole) << cut;
+        first.push_back(numbered(seg + 300));
+        EXPECT_EQ(first.back(), numbered(seg + 300)) << cut;
+    }
+}
+
 TEST(InvoiceRecords, DifferentRecordsAreDifferentRunsAndAtIsChecked) {
     InvoiceRecord a, b;
     b.SetSequence(1);
