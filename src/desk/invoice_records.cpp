@@ -6,7 +6,6 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "common/memory_hint.h"
 
 namespace {
 
@@ -142,14 +141,12 @@ InvoiceRecord InvoiceRecords::at(std::size_t i) const {
 namespace {
 
 // Room in a segment for `count` more records however little they shrink. Memory that is never
-// written is never taken, so a load reserves for the records its file holds, once.
+// written is never taken, so a load reserves for the records its file holds, once; in
+// ordinary pages, as a large one would hold up to 2 MB beyond a segment's last record.
 template <typename Segment>
 void ReserveIn(Segment& s, std::size_t count) {
     const std::size_t words = std::max(s.Words.size(), kSlack) + count * kMostCompact;
-    if (words > s.Words.capacity()) {
-        s.Words.reserve(words);
-        PrepareForFilling(s.Words.data() + s.Words.size(), words - s.Words.size());
-    }
+    if (words > s.Words.capacity()) s.Words.reserve(words);
     s.Starts.reserve(s.Starts.size() + count);
 }
 

@@ -54,13 +54,18 @@ class InvoiceRecords {
     void CopyFileBytes(std::size_t offset, std::size_t length, std::uint8_t* out) const;
     std::string FileBytes() const;
 
-    // Asks for record i's memory ahead of a scan that reaches it soon.
+    // Asks for the start of record i's memory (its mask and first words) ahead of a scan
+    // that reaches it soon; the rest follows in order.
     void Prefetch(std::size_t i) const {
+        if (i < size()) __builtin_prefetch(CompactAt(i));
+    }
+    // The same for the end of its memory, where its last words (the amounts) are.
+    void PrefetchEnd(std::size_t i) const {
         if (i >= size()) return;
         const Segment& s = m_segments[i / kSegmentRecords];
         const std::size_t j = i % kSegmentRecords;
         const std::size_t end = j + 1 < s.Starts.size() ? s.Starts[j + 1] : s.Words.size();
-        for (std::size_t b = s.Starts[j]; b < end; b += 64) __builtin_prefetch(s.Words.data() + b);
+        __builtin_prefetch(s.Words.data() + end - 1);
     }
 
     // The same records; their compact forms are equal exactly when their bytes are.

@@ -397,7 +397,7 @@ void SummaryState::UpdateSummaryStatus() {
     InvoiceRecord r;  // only its amounts are read
     for (std::size_t i = 0; i < entries.size(); ++i) {
         // The amounts sit at the end of records far apart: ask for them before they are due.
-        if (i + kPrefetchAhead < entries.size()) source.Prefetch(entries[i + kPrefetchAhead]);
+        if (i + kPrefetchAhead < entries.size()) source.PrefetchEnd(entries[i + kPrefetchAhead]);
         source.ReadPart(entries[i], invoice_layout::kInvoiceTotal,
                         kInvoiceRecordSize - invoice_layout::kInvoiceTotal, r);
         total = RoundToReal48(total + r.InvoiceTotal());
