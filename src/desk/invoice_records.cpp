@@ -6,107 +6,14 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "desk/record_words.h"
+
+using namespace record_words;
 
 namespace {
 
-// A record as 111 words of 4 bytes, the last one two bytes of the record and two of zeros.
-constexpr std::size_t kWords = (kInvoiceRecordSize + 3) / 4;
-constexpr std::size_t kLastWordBytes = kInvoiceRecordSize - 4 * (kWords - 1);
-constexpr std::size_t kMaskBytes = 16;  // one bit for each word: two 64-bit halves
-static_assert(kWords > 64 && kWords <= kMaskBytes * 8);
-constexpr std::size_t kMostCompact = kMaskBytes + 4 * kWords;  // a record with no zero word
-// Zeros after the last record: a whole record is read one word ahead of what it keeps.
-constexpr std::size_t kSlack = 4;
-
-struct Mask {
-    std::uint64_t Low = 0, High = 0;  // words 0-63, 64-110
-};
-
-// The compact form of the record at `record` into `out` (room for kMostCompact bytes);
-// returns its end. Every word is written and the place moves on only past a kept one: no
-// branch to mispredict on records whose words come and go at random.
-std::uint8_t* Compact(const std::uint8_t* record, std::uint8_t* out) {
-    Mask mask;
-    std::uint8_t* word = out + kMaskBytes;
-    const auto keep = [&word](std::uint32_t v) {
-        std::memcpy(word, &v, 4);
-        const std::uint64_t kept = v != 0;
-        word += 4 * kept;
-        return kept;
-    };
-    std::uint32_t v;
-    for (std::size_t w = 0; w < 64; ++w) {
-        std::memcpy(&v, record + 4 * w, 4);
-        mask.Low |= keep(v) << w;
-    }
-    for (std::size_t w = 64; w < kWords - 1; ++w) {
-        std::memcpy(&v, record + 4 * w, 4);
-        mask.High |= keep(v) << (w - 64);
-    }
-    v = 0;
-    std::memcpy(&v, record + 4 * (kWords - 1), kLastWordBytes);
-    mask.High |= keep(v) << (kWords - 1 - 64);
-    std::memcpy(out, &mask, kMaskBytes);
-    return word;
-}
-
-// The whole record whose compact form starts at `at` into `out`, every byte written: each
-// word is read from the next kept place and kept or cleared by its bit, without a branch.
-// The reads go one word past the record's own, which the following record or the slack holds.
-void ExpandAll(const std::uint8_t* at, std::uint8_t* out) {
-    Mask mask;
-    std::memcpy(&mask, at, kMaskBytes);
-    const std::uint8_t* word = at + kMaskBytes;
-    const auto next = [&word](std::uint64_t bit) {
-        std::uint32_t v;
-        std::memcpy(&v, word, 4);
-        word += 4 * bit;
-        return v & (0u - static_cast<std::uint32_t>(bit));
-    };
-    std::uint32_t v;
-    for (std::size_t w = 0; w < 64; ++w) {
-        v = next((mask.Low >> w) & 1);
-        std::memcpy(out + 4 * w, &v, 4);
-    }
-    for (std::size_t w = 64; w < kWords - 1; ++w) {
-        v = next((mask.High >> (w - 64)) & 1);
-        std::memcpy(out + 4 * w, &v, 4);
-    }
-    v = next((mask.High >> (kWords - 1 - 64)) & 1);
-    std::memcpy(out + 4 * (kWords - 1), &v, kLastWordBytes);
-}
-
-std::size_t CountOnes(std::uint64_t v) {
-    // Without a popcount instruction in the baseline, the library's would be a call.
-    v = v - ((v >> 1) & 0x5555555555555555);
-    v = (v & 0x3333333333333333) + ((v >> 2) & 0x3333333333333333);
-    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0F;
-    return static_cast<std::size_t>((v * 0x0101010101010101) >> 56);
-}
-
-// Words [first, end) of that record into `out`, written whole as ExpandAll writes them; the
-// other bytes of `out` stay as they are.
-void ExpandWords(const std::uint8_t* at, std::size_t first, std::size_t end, std::uint8_t* out) {
-    Mask mask;
-    std::memcpy(&mask, at, kMaskBytes);
-    // The kept words before `first` are skipped by counting them.
-    const std::size_t skipped =
-        first >= 64
-            ? CountOnes(mask.Low) + CountOnes(mask.High & ((std::uint64_t{1} << (first - 64)) - 1))
-            : CountOnes(mask.Low & ((std::uint64_t{1} << first) - 1));
-    const std::uint8_t* word = at + kMaskBytes + 4 * skipped;
-    for (std::size_t w = first; w < end; ++w) {
-        const std::uint64_t bit = (w < 64 ? mask.Low >> w : mask.High >> (w - 64)) & 1;
-        std::uint32_t v;
-        std::memcpy(&v, word, 4);
-        word += 4 * bit;
-        v &= 0u - static_cast<std::uint32_t>(bit);
-        if (w < kWords - 1)
-            std::memcpy(out + 4 * w, &v, 4);
-        else
-            std::memcpy(out + 4 * w, &v, kLastWordBytes);
-    }
-}
+// Zeros after each segment's last record, which making it whole may read.
+constexpr std::size_t kSlack = kReadAhead;
 
 }  // namespace
 
@@ -122,7 +29,7 @@ InvoiceRecords::InvoiceRecords(const std::vector<InvoiceRecord>& records) {
 
 InvoiceRecord InvoiceRecords::operator[](std::size_t i) const {
     InvoiceRecord record(InvoiceRecord::Unfilled{});
-    ExpandAll(CompactAt(i), record.m_bytes.data());
+    Expand(CompactAt(i), record.m_bytes.data());
     return record;
 }
 
@@ -212,7 +119,7 @@ void InvoiceRecords::CopyFileBytes(std::size_t offset, std::size_t length,
         const std::size_t from = offset - i * kInvoiceRecordSize;
         const std::size_t n = std::min(length, kInvoiceRecordSize - from);
         if (n == kInvoiceRecordSize) {
-            ExpandAll(CompactAt(i), out);
+            Expand(CompactAt(i), out);
         } else {
             const InvoiceRecord record = (*this)[i];
             std::memcpy(out, record.RawBytes().data() + from, n);

@@ -335,6 +335,9 @@ void TfrmCon::SyncFilterCombos(bool appendOnly) {
 
 void TfrmCon::ShowSelection() {
     m_gridModel->ResetShape();
+    // Laid out now: the scroll bar a longer list brings shows before the first paint, so the
+    // grid is painted once at its final width, not once before and again after.
+    sgCon->doItemsLayout();
     const auto& status = m_summary.Status();
     for (int i = 0; i < kSummaryStatusSections; ++i)
         m_statusModel->setHeaderData(i, Qt::Horizontal,
