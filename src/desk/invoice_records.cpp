@@ -118,11 +118,14 @@ void InvoiceRecords::CopyFileBytes(std::size_t offset, std::size_t length,
     for (std::size_t i = offset / kInvoiceRecordSize; length > 0; ++i) {
         const std::size_t from = offset - i * kInvoiceRecordSize;
         const std::size_t n = std::min(length, kInvoiceRecordSize - from);
+        // The stretch's last record is made whole without reading past it.
+        const auto expand = n == length ? ExpandExact : Expand;
         if (n == kInvoiceRecordSize) {
-            Expand(CompactAt(i), out);
+            expand(CompactAt(i), out);
         } else {
-            const InvoiceRecord record = (*this)[i];
-            std::memcpy(out, record.RawBytes().data() + from, n);
+            std::uint8_t whole[kInvoiceRecordSize];
+            expand(CompactAt(i), whole);
+            std::memcpy(out, whole + from, n);
         }
         out += n;
         offset += n;

@@ -49,7 +49,8 @@ class InvoiceRecords {
     void clear();
 
     // The file bytes of the run [offset, offset + length), which must lie within FileSize(),
-    // written to out.
+    // written to out. Nothing of the records after the stretch is read, so records appended
+    // meanwhile into reserved room (reserve) do not disturb it.
     std::size_t FileSize() const { return size() * kInvoiceRecordSize; }
     void CopyFileBytes(std::size_t offset, std::size_t length, std::uint8_t* out) const;
     std::string FileBytes() const;
@@ -124,14 +125,17 @@ class InvoiceRecords {
 };
 
 // A run of records as the file that holds them, for a save: made a piece at a time, so no
-// whole copy of the file is ever in memory. The records must not change while it is read.
+// whole copy of the file is ever in memory. It is the records the run held when this was
+// made; records appended later into reserved room are not part of it and do not disturb it.
 class InvoiceRecordsFile final : public FileContents {
   public:
-    explicit InvoiceRecordsFile(const InvoiceRecords& records) : m_records(records) {}
-    std::size_t Size() const override { return m_records.FileSize(); }
+    explicit InvoiceRecordsFile(const InvoiceRecords& records)
+        : m_records(records), m_size(records.FileSize()) {}
+    std::size_t Size() const override { return m_size; }
     std::string_view Piece(std::size_t offset, std::size_t length,
                            std::string& room) const override;
 
   private:
     const InvoiceRecords& m_records;
+    std::size_t m_size;
 };

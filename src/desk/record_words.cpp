@@ -68,6 +68,22 @@ void ExpandPlain(const std::uint8_t* at, std::uint8_t* out) {
     std::memcpy(out + 4 * (kWords - 1), &v, kLastWordBytes);
 }
 
+void ExpandExact(const std::uint8_t* at, std::uint8_t* out) {
+    Mask mask;
+    std::memcpy(&mask, at, kMaskBytes);
+    const std::uint8_t* word = at + kMaskBytes;
+    std::memset(out, 0, kInvoiceRecordSize);
+    for (std::uint64_t m = mask.Low; m != 0; m &= m - 1) {
+        std::memcpy(out + 4 * static_cast<std::size_t>(std::countr_zero(m)), word, 4);
+        word += 4;
+    }
+    for (std::uint64_t m = mask.High; m != 0; m &= m - 1) {
+        const std::size_t w = 64 + static_cast<std::size_t>(std::countr_zero(m));
+        std::memcpy(out + 4 * w, word, w < kWords - 1 ? 4 : kLastWordBytes);
+        word += 4;
+    }
+}
+
 namespace {
 
 std::size_t CountOnes(std::uint64_t v) {

@@ -33,6 +33,10 @@ void ExpandPlain(const std::uint8_t* at, std::uint8_t* out);
 // processor has none.
 bool ExpandWide(const std::uint8_t* at, std::uint8_t* out);
 
+// The same, reading nothing past the record's own compact form: a run being appended to
+// meanwhile holds bytes there that another thread writes.
+void ExpandExact(const std::uint8_t* at, std::uint8_t* out);
+
 // Only words [first, end) of that record into `out`, whose other bytes stay as they are.
 void ExpandWords(const std::uint8_t* at, std::size_t first, std::size_t end, std::uint8_t* out);
 

@@ -40,6 +40,13 @@ TEST(RecordWords, EveryWayOfMakingARecordWholeGivesItsBytes) {
         }
         Expand(compact.data(), whole.data());
         EXPECT_EQ(whole, record);
+        // Read with nothing after the compact form: the next bytes marked, not zeros.
+        const std::vector<std::uint8_t> alone(static_cast<const std::uint8_t*>(compact.data()),
+                                              end);
+        std::array<std::uint8_t, kInvoiceRecordSize> exact;
+        exact.fill(0xA5);
+        ExpandExact(alone.data(), exact.data());
+        EXPECT_EQ(exact, record);
     }
     if (!wideTried)
         GTEST_LOG_(INFO) << "this processor has no byte shuffles: only the plain way ran";
