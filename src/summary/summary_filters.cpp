@@ -22,7 +22,7 @@ constexpr std::int32_t kMaxTrackedDay = 3652060;
 constexpr std::size_t kPrefetchAhead = 8;
 // Sources at least this large have their filter lists made by a few threads.
 constexpr std::size_t kPartsFrom = 50000;
-constexpr unsigned kMaxParts = 3;
+constexpr unsigned kMaxParts = 6;
 
 const char* const kColumnTitles[kSummaryColumns] = {"Numero",   "Fattura", "Data",    "Cliente",
                                                     "Articolo", "Totale",  "Acconto", "Netto"};
