@@ -1,6 +1,10 @@
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <gtest/gtest.h>
@@ -343,6 +347,32 @@ TEST(DataFolder, HomeFolderIsMadeWithTheStarterRatesAndNeverOverwritten) {
 
     home.Write("file", "");
     EXPECT_FALSE(PrepareHomeDataFolder(home.Path("file/Zenfa/")));
+}
+
+// Every item is in exactly one run, the runs go side by side, and a failure of one reaches the
+// caller only once the others have ended.
+TEST(SideBySide, RunsInPartsCoverEveryItemOnce) {
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{1000}}) {
+        std::vector<int> seen(count, 0);
+        std::mutex lock;
+        std::set<std::thread::id> threads;
+        RunInParts(count, 4, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) ++seen[i];
+            const std::lock_guard<std::mutex> hold(lock);
+            threads.insert(std::this_thread::get_id());
+        });
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<std::ptrdiff_t>(count));
+        EXPECT_EQ(threads.size(), std::min<std::size_t>(std::max<std::size_t>(count, 1), 4)) << count;
+    }
+    std::atomic<int> ended{0};
+    EXPECT_THROW(RunInParts(4, 4,
+                            [&](std::size_t begin, std::size_t) {
+                                if (begin == 0) throw std::runtime_error("no");
+                                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                ++ended;
+                            }),
+                 std::runtime_error);
+    EXPECT_EQ(ended, 3);
 }
 
 // Both pieces run to their end, on two threads, and a failure of either reaches the caller
