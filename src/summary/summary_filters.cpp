@@ -10,6 +10,7 @@
 #include "common/dates.h"
 #include "common/number_format.h"
 #include "common/real48.h"
+#include "common/side_by_side.h"
 
 namespace {
 
@@ -363,8 +364,14 @@ bool SummaryState::MakeFilterListsInParts(const InvoiceRecords& source) const {
     for (const Part& part : parts)
         if (part.Error) std::rethrow_exception(part.Error);
 
+    // Each kind's list takes only its own texts, so the kinds are offered theirs side by side.
+    RunInParts(kFilterKindCount, kFilterKindCount, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k)
+            for (const Part& part : parts)
+                for (const auto& [kind, text] : part.Firsts)
+                    if (static_cast<std::size_t>(kind) == k) OfferOnce(kind, text);
+    });
     for (const Part& part : parts) {
-        for (const auto& [kind, text] : part.Firsts) OfferOnce(kind, text);
         if (m_offeredDays.size() < part.Days.size()) m_offeredDays.resize(part.Days.size(), false);
         for (std::size_t day = 0; day < part.Days.size(); ++day)
             if (part.Days[day]) m_offeredDays[day] = true;
