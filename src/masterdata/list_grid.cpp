@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "common/ansi_text.h"
-#include "common/side_by_side.h"
 #include "masterdata/codes.h"
 #include "masterdata/quoted_fields.h"
 
@@ -172,50 +171,41 @@ void ListGrid::FillGrid(const std::vector<std::string>& list, const std::string&
 }
 
 std::vector<std::string> ListGrid::StoreGrid() const {
-    // Rows are stored independently of each other, a few runs of them side by side.
-    std::vector<std::string> list(static_cast<std::size_t>(std::max(RowCount() - 1, 0)));
-    const unsigned parts = list.size() >= kStorePartsFrom ? kStoreParts : 1;
-    RunInParts(list.size(), parts, [this, &list](std::size_t begin, std::size_t end) {
-        StoreRows(static_cast<int>(begin) + 1, static_cast<int>(end) + 1, list);
-    });
-    return list;
-}
-
-void ListGrid::StoreRows(int first, int end, std::vector<std::string>& list) const {
+    std::vector<std::string> list;
+    list.reserve(RowCount());
     const int high = m_layout.FieldCount - 1;
     const int shown = ColCount() - 1;
     std::vector<std::string> fields(m_layout.FieldCount);
     std::vector<std::string_view> views;
-    auto store = [&](int r, std::string_view data, bool marked) {
+    auto store = [&](std::string_view data, bool marked) {
         fields[high - 1] = data;
         fields[high] = marked ? "-1" : "0";
         FitLine(fields, shown);
-        list[r - 1] = JoinQuotedFields(fields, high);
+        list.push_back(JoinQuotedFields(fields, high));
     };
     // After a sort the rows' lines lie all over the copy: each one is asked for a few rows
     // ahead, so that it is in the cache when its row comes.
     constexpr int kAhead = 8;
-    for (int r = first; r < end; ++r) {
-        if (r + kAhead < end) {
+    for (int r = 1; r < RowCount(); ++r) {
+        if (r + kAhead < RowCount()) {
             const RowPlace later = m_rows[r + kAhead];
             if (later.State == kNone && later.Line != kNone)
                 __builtin_prefetch(m_lineBytes.data() + m_lineStarts[later.Line]);
         }
         const RowPlace place = m_rows[r];
-        if (place.State == kNone && place.Line == kNone) continue;  // a row with nothing: ""
-        if (place.State != kNone) {
-            const RowState& row = m_states[place.State];
+        if (place.State != kNone || place.Line == kNone) {
+            const RowState& row = StateOf(r);
             if (!row.Record) {
-                list[r - 1] = row.LineAsRead;
+                list.push_back(row.LineAsRead);
                 continue;
             }
             for (int c = 1; c <= shown; ++c) fields[c - 1] = row.Texts[c];
-            store(r, row.Record->Data, row.Record->Canc);
+            store(row.Record->Data, row.Record->Canc);
             continue;
         }
         // An untouched row stores what it would show, straight from its line.
         if (!LineFields(place, views)) {
-            list[r - 1] = Line(place.Line);
+            list.emplace_back(Line(place.Line));
             continue;
         }
         for (int c = 1; c <= shown; ++c) fields[c - 1].assign(views[c - 1]);
@@ -223,8 +213,9 @@ void ListGrid::StoreRows(int first, int end, std::vector<std::string>& list) con
             fields[0] = m_layout.MakeCode(static_cast<int>(place.Line) + 1,
                                           fields[m_layout.CodeSourceColA - 1],
                                           fields[m_layout.CodeSourceColB - 1]);
-        store(r, views[high - 1].substr(0, kDateLength), views[high] != "0");
+        store(views[high - 1].substr(0, kDateLength), views[high] != "0");
     }
+    return list;
 }
 
 bool ListGrid::SetEditText(int col, int row, std::string text) {

@@ -76,9 +76,6 @@ class ListGrid {
     // Grid from list and back. `today` is the date given to the single row of an empty list.
     void FillGrid(const std::vector<std::string>& list, const std::string& today);
     std::vector<std::string> StoreGrid() const;
-    // A list this long is stored this many runs of rows side by side.
-    static constexpr std::size_t kStorePartsFrom = 4096;
-    static constexpr unsigned kStoreParts = 4;
 
     // The cell's new text as typed: marks the grid modified; a text beyond the column's
     // limit is cut to it and the call returns true so the window can say so.
@@ -129,8 +126,6 @@ class ListGrid {
     RowState& StateOf(int row) const;  // splits the row's line when that was not done yet
     // Untouched rows only: the line's fields as views, false for an error row (or no line).
     bool LineFields(const RowPlace& place, std::vector<std::string_view>& fields) const;
-    // The list lines of rows [first, end) into list[first - 1 ...]; reads the grid only.
-    void StoreRows(int first, int end, std::vector<std::string>& list) const;
     // A cell's text without splitting its row for good: a view of the row's state or of its
     // line, or of `made` when that is the code made for an empty one.
     std::string_view PeekCell(int col, int row, std::vector<std::string_view>& fields,

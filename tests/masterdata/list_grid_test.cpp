@@ -404,32 +404,3 @@ TEST(ListGridUntouchedRows, BehaveAsRowsWhoseTextsWereRead) {
         EXPECT_EQ(action.run(untouched), action.run(read)) << action.name;
     }
 }
-
-// A long list is stored a few runs of rows at a time: every row lands in its own place,
-// untouched and edited rows alike, after a sort moved them all.
-TEST(ListGridStore, ALongListStoresEveryRowInItsPlace) {
-    const int count = static_cast<int>(ListGrid::kStorePartsFrom) * 2 + 3;
-    std::vector<std::string> list, sorted(count);
-    for (int i = 0; i < count; ++i) {
-        const int rank = (i * 7919) % count;  // a permutation: count is no multiple of 7919
-        char description[16];
-        std::snprintf(description, sizeof description, "D%05d", rank);
-        list.push_back(Article("C" + std::to_string(i), description, "1"));
-        sorted[rank] = list.back();
-    }
-    ListGrid grid = ArticlesFrom(list);
-    ASSERT_TRUE(grid.SortGridByColumn(2));
-    grid.SetEditText(2, 1, "edited first");
-    grid.SetEditText(2, count, "edited last");
-    const std::vector<std::string> stored = grid.StoreGrid();
-    ASSERT_EQ(stored.size(), sorted.size());
-    const auto edited = [](const std::string& line, const std::string& description) {
-        std::vector<std::string> fields;
-        EXPECT_TRUE(SplitQuotedFields(line, fields, kArticleHigh));
-        fields[1] = description;
-        return JoinQuotedFields(fields, kArticleHigh);
-    };
-    EXPECT_EQ(stored.front(), edited(sorted.front(), "edited first"));
-    EXPECT_EQ(stored.back(), edited(sorted.back(), "edited last"));
-    for (int r = 1; r < count - 1; ++r) ASSERT_EQ(stored[r], sorted[r]) << r;
-}
