@@ -1,7 +1,6 @@
 #include "desk/invoice_records.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>

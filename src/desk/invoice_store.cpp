@@ -15,6 +15,7 @@
 #include "common/ansi_text.h"
 #include "common/atomic_file.h"
 #include "common/data_folder.h"
+#include "common/side_by_side.h"
 
 namespace {
 
@@ -110,35 +111,18 @@ StoreRead ReadStoreFile(const std::string& dataFolder) {
         segments[i].First = i * InvoiceRecords::kSegmentRecords;
         segments[i].Count = std::min(InvoiceRecords::kSegmentRecords, count - segments[i].First);
     }
-    const auto readEvery = [&](std::size_t first, std::size_t step) {
-        for (std::size_t i = first; i < segments.size(); i += step)
-            ReadSegment(fd, segments[i], i + 1 == segments.size() ? kRegistrationsRoom : 0);
-    };
-    const std::size_t readers = std::min<std::size_t>(
-        {segments.size(), kMostReaders, std::max(1u, std::thread::hardware_concurrency())});
-    std::vector<std::thread> helpers;
-    std::vector<std::exception_ptr> errors(std::max<std::size_t>(readers, 1));
-    const auto guarded = [&](std::size_t reader) {
-        try {
-            readEvery(reader, readers);
-        } catch (...) {
-            errors[reader] = std::current_exception();
-        }
-    };
+    const unsigned readers =
+        std::min(kMostReaders, std::max(1u, std::thread::hardware_concurrency()));
     try {
-        for (std::size_t r = 1; r < readers; ++r) helpers.emplace_back(guarded, r);
-    } catch (const std::system_error&) {
-        // Fewer threads to be had: this one reads what theirs would have.
-        for (std::size_t r = helpers.size() + 1; r < readers; ++r) guarded(r);
+        RunInParts(segments.size(), readers, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                ReadSegment(fd, segments[i], i + 1 == segments.size() ? kRegistrationsRoom : 0);
+        });
+    } catch (...) {
+        // A file larger than the memory there is to hold it: reported like any read error,
+        // and the program goes on with the store it held.
+        return read;
     }
-    if (readers > 0) guarded(0);
-    for (std::thread& t : helpers) t.join();
-    for (const std::exception_ptr& e : errors)
-        if (e) {
-            // A file larger than the memory there is to hold it: reported like any read
-            // error, and the program goes on with the store it held.
-            return read;
-        }
 
     // A file that shrank meanwhile simply has fewer records; a read error keeps the whole
     // records read before it.
