@@ -1,9 +1,13 @@
 #include "desk/invoice_records.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
+
+#include <unistd.h>
 
 #include "desk/record_words.h"
 
@@ -147,4 +151,28 @@ std::string_view InvoiceRecordsFile::Piece(std::size_t offset, std::size_t lengt
     if (room.size() < length) room.resize(length);
     m_records.CopyFileBytes(offset, length, reinterpret_cast<std::uint8_t*>(room.data()));
     return std::string_view(room.data(), length);
+}
+
+bool AppendRecordsFromFile(int fd, std::uint64_t offset, std::uint64_t bytes,
+                           InvoiceRecords& records) {
+    constexpr std::uint64_t kRecordsPerRead = 512;  // about 220 kB, stays in the cache
+    std::vector<std::uint8_t> block(std::min(bytes / kInvoiceRecordSize, kRecordsPerRead) *
+                                    kInvoiceRecordSize);
+    std::size_t filled = 0;  // bytes in block
+    while (bytes >= kInvoiceRecordSize) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block.size() - filled, bytes));
+        const ssize_t n = ::pread(fd, block.data() + filled, want, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        offset += static_cast<std::uint64_t>(n);
+        bytes -= static_cast<std::uint64_t>(n);
+        filled += static_cast<std::size_t>(n);
+        const std::size_t whole = filled / kInvoiceRecordSize;
+        records.AppendFileBytes(block.data(), whole);
+        filled -= whole * kInvoiceRecordSize;
+        std::copy_n(block.data() + whole * kInvoiceRecordSize, filled, block.data());
+    }
+    return true;
 }

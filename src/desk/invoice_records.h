@@ -124,6 +124,13 @@ class InvoiceRecords {
     std::size_t m_roomAhead = 0;  // records reserved beyond the last segment
 };
 
+// Appends to `records` the whole records among `bytes` bytes of the open file `fd` from
+// `offset` on, read with positioned reads a block at a time; a piece shorter than a record at
+// the end is not one. False on a read error, the records read before it kept; a file that
+// ends sooner simply gives fewer (the largest `bytes` reads to the file's end).
+bool AppendRecordsFromFile(int fd, std::uint64_t offset, std::uint64_t bytes,
+                           InvoiceRecords& records);
+
 // A run of records as the file that holds them, for a save: made a piece at a time, so no
 // whole copy of the file is ever in memory. It is the records the run held when this was
 // made; records appended later into reserved room are not part of it and do not disturb it.

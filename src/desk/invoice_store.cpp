@@ -25,7 +25,6 @@ struct DescriptorCloser {
 };
 
 constexpr std::size_t kRegistrationsRoom = 1024;
-constexpr std::size_t kRecordsPerRead = 512;  // about 220 kB, stays in the cache
 constexpr unsigned kMostReaders = 8;
 
 // The path is in the file system's encoding (UTF-8); the heading that shows it is
@@ -63,24 +62,8 @@ struct SegmentRead {
 
 void ReadSegment(int fd, SegmentRead& segment, std::size_t room) {
     segment.Records.reserve(segment.Count + room);
-    std::vector<std::uint8_t> block(std::min(segment.Count, kRecordsPerRead) * kInvoiceRecordSize);
-    std::size_t filled = 0;  // bytes in block
-    off_t at = static_cast<off_t>(segment.First * kInvoiceRecordSize);
-    std::size_t left = segment.Count * kInvoiceRecordSize;
-    while (left > 0) {
-        const std::size_t want = std::min(block.size() - filled, left);
-        const ssize_t n = ::pread(fd, block.data() + filled, want, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) segment.Failed = true;
-        if (n <= 0) break;
-        at += n;
-        left -= static_cast<std::size_t>(n);
-        filled += static_cast<std::size_t>(n);
-        const std::size_t whole = filled / kInvoiceRecordSize;
-        segment.Records.AppendFileBytes(block.data(), whole);
-        filled -= whole * kInvoiceRecordSize;
-        std::copy_n(block.data() + whole * kInvoiceRecordSize, filled, block.data());
-    }
+    segment.Failed = !AppendRecordsFromFile(fd, segment.First * kInvoiceRecordSize,
+                                            segment.Count * kInvoiceRecordSize, segment.Records);
 }
 
 StoreRead ReadStoreFile(const std::string& dataFolder) {

@@ -4,9 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
+#include <limits>
 #include <new>
 
 #include "common/ansi_text.h"
@@ -14,8 +13,6 @@
 #include "summary/summary_filters.h"
 
 namespace {
-
-constexpr std::size_t kRecordsPerBlock = 256;
 
 // The extension, without its dot; empty when the file name has none.
 std::string ExtensionOf(const std::string& path) {
@@ -54,21 +51,10 @@ SummaryReadOutcome ReadSummaryFile(const std::string& path, InvoiceRecords& reco
     try {
         if (info.st_size > 0)
             records.reserve(static_cast<std::size_t>(info.st_size) / kInvoiceRecordSize);
-        std::vector<std::uint8_t> block(kRecordsPerBlock * kInvoiceRecordSize);
-        std::size_t filled = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd, block.data() + filled, block.size() - filled);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                records.clear();
-                return SummaryReadOutcome::Failed;
-            }
-            if (n == 0) break;  // a trailing piece shorter than a record is not one
-            filled += static_cast<std::size_t>(n);
-            const std::size_t whole = filled / kInvoiceRecordSize;
-            records.AppendFileBytes(block.data(), whole);
-            filled -= whole * kInvoiceRecordSize;
-            std::memmove(block.data(), block.data() + whole * kInvoiceRecordSize, filled);
+        // Read to the file's end, whatever its size said.
+        if (!AppendRecordsFromFile(fd, 0, std::numeric_limits<std::uint64_t>::max(), records)) {
+            records.clear();
+            return SummaryReadOutcome::Failed;
         }
     } catch (const std::bad_alloc&) {
         records = {};
