@@ -3,10 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <tmmintrin.h>
-#endif
-
 namespace record_words {
 
 namespace {
@@ -45,7 +41,7 @@ std::uint8_t* Compact(const std::uint8_t* record, std::uint8_t* out) {
 }
 
 // Each word is read from the next kept place and kept or cleared by its bit, without a branch.
-void ExpandPlain(const std::uint8_t* at, std::uint8_t* out) {
+void Expand(const std::uint8_t* at, std::uint8_t* out) {
     Mask mask;
     std::memcpy(&mask, at, kMaskBytes);
     const std::uint8_t* word = at + kMaskBytes;
@@ -116,75 +112,6 @@ void ExpandWords(const std::uint8_t* at, std::size_t first, std::size_t end, std
         else
             std::memcpy(out + 4 * w, &v, kLastWordBytes);
     }
-}
-
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-namespace {
-
-// For each group of four words and its four mask bits: where each output byte comes from in
-// the sixteen bytes read at the next kept place (0x80: a zero), and how many words it keeps.
-struct GroupTables {
-    alignas(16) std::uint8_t Shuffle[16][16];
-    std::uint8_t Kept[16];
-};
-
-constexpr GroupTables MakeGroupTables() {
-    GroupTables t{};
-    for (int m = 0; m < 16; ++m) {
-        int kept = 0;
-        for (int w = 0; w < 4; ++w) {
-            for (int b = 0; b < 4; ++b)
-                t.Shuffle[m][4 * w + b] =
-                    (m >> w & 1) ? static_cast<std::uint8_t>(4 * kept + b) : std::uint8_t{0x80};
-            kept += m >> w & 1;
-        }
-        t.Kept[m] = static_cast<std::uint8_t>(kept);
-    }
-    return t;
-}
-constexpr GroupTables kGroups = MakeGroupTables();
-
-// Words 0-107 a group of four at a time, the last three one at a time: a group's sixteen
-// bytes would reach past the record.
-__attribute__((target("ssse3"))) void ExpandShuffled(const std::uint8_t* at, std::uint8_t* out) {
-    Mask mask;
-    std::memcpy(&mask, at, kMaskBytes);
-    const std::uint8_t* word = at + kMaskBytes;
-    constexpr std::size_t kGroups4 = (kWords - 3) / 4;  // 27
-    for (std::size_t g = 0; g < kGroups4; ++g) {
-        const unsigned m =
-            static_cast<unsigned>((g < 16 ? mask.Low >> (4 * g) : mask.High >> (4 * g - 64)) & 0xF);
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word));
-        const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(kGroups.Shuffle[m]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * g), _mm_shuffle_epi8(bytes, order));
-        word += 4 * kGroups.Kept[m];
-    }
-    for (std::size_t w = 4 * kGroups4; w < kWords; ++w) {
-        const std::uint64_t bit = (mask.High >> (w - 64)) & 1;
-        std::uint32_t v;
-        std::memcpy(&v, word, 4);
-        word += 4 * bit;
-        v &= 0u - static_cast<std::uint32_t>(bit);
-        std::memcpy(out + 4 * w, &v, w < kWords - 1 ? 4 : kLastWordBytes);
-    }
-}
-
-}  // namespace
-
-bool ExpandWide(const std::uint8_t* at, std::uint8_t* out) {
-    static const bool available = __builtin_cpu_supports("ssse3");
-    if (!available) return false;
-    ExpandShuffled(at, out);
-    return true;
-}
-#else
-bool ExpandWide(const std::uint8_t*, std::uint8_t*) {
-    return false;
-}
-#endif
-
-void Expand(const std::uint8_t* at, std::uint8_t* out) {
-    if (!ExpandWide(at, out)) ExpandPlain(at, out);
 }
 
 }  // namespace record_words

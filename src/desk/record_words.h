@@ -18,20 +18,15 @@ static_assert(kWords > 64 && kWords <= kMaskBytes * 8);
 inline constexpr std::size_t kMostCompact = kMaskBytes + 4 * kWords;
 // Making a record whole reads up to this many bytes past the end of its compact form, so a
 // run of them is followed by as many zeros.
-inline constexpr std::size_t kReadAhead = 16;
+inline constexpr std::size_t kReadAhead = 4;
 
 // The compact form of the record at `record` into `out` (room for kMostCompact bytes);
 // returns its end.
 std::uint8_t* Compact(const std::uint8_t* record, std::uint8_t* out);
 
 // The whole record whose compact form starts at `at` into `out` (kInvoiceRecordSize bytes,
-// every one written), the fastest way this processor has.
+// every one written).
 void Expand(const std::uint8_t* at, std::uint8_t* out);
-// The same, one word at a time, as any processor can.
-void ExpandPlain(const std::uint8_t* at, std::uint8_t* out);
-// The same, four words at a time with byte shuffles; false, with nothing written, where the
-// processor has none.
-bool ExpandWide(const std::uint8_t* at, std::uint8_t* out);
 
 // The same, reading nothing past the record's own compact form: a run being appended to
 // meanwhile holds bytes there that another thread writes.
