@@ -5,9 +5,6 @@
 #include <QIcon>
 #include <QLockFile>
 #include <csignal>
-#include <malloc.h>
-#include <exception>
-#include <thread>
 
 #include "common/qt_italian_desktop.h"
 #include "common/qt_session_end.h"
@@ -25,31 +22,6 @@ namespace {
 
 constexpr const char* kLockFileName = "zenfa.lock";
 
-// Giving back the memory of a large run (the store, the lists) takes as long as Qt's own end:
-// the two go side by side on two cores. The application object owns this and, going last,
-// waits for the freeing, so the state's destructors have run before the process ends.
-class StateFreeing : public QObject {
-  public:
-    StateFreeing(QObject* application, std::unique_ptr<ProgramState> state)
-        : QObject(application), m_thread([state = std::move(state)]() mutable { state.reset(); }) {}
-
-  private:
-    std::jthread m_thread;
-};
-
-void FreeWhileQtEnds(std::unique_ptr<ProgramState>& state) {
-    // The printer is a Qt device: it goes here, on the thread that made it.
-    state->Printer.reset();
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        try {
-            new StateFreeing(application, std::move(state));
-        } catch (const std::exception&) {
-            // No thread to be had: freed here, as before.
-        }
-    }
-    state.reset();
-}
-
 // Every size drawn, so each window and the task bar take the sharp one.
 QIcon ProgramIcon() {
     QIcon icon;
@@ -64,10 +36,6 @@ ZenfaProgram::ZenfaProgram(const std::string& dataFolder) : m_state(std::make_un
     // A file-size limit met by a save must make the write fail with its message, not end the
     // program with the invoices it holds.
     std::signal(SIGXFSZ, SIG_IGN);
-    // The helper threads (the store's read, the lookups' and filter lists' sorting) allocate
-    // for a moment and hand back what they keep: in the one shared heap their freed blocks
-    // serve the windows after, where an arena of each thread's own would stay resident.
-    mallopt(M_ARENA_MAX, 1);
     // Before the first message, which may be the one-copy lock's.
     UseItalianDesktop();
     // Before the first window, which takes it as its own, as do the dialogs after it.
@@ -103,8 +71,6 @@ ZenfaProgram::~ZenfaProgram() {
     m_opz.reset();
     m_dlg.reset();
     m_iva.reset();
-    // Nothing reads the state once the windows are gone.
-    if (m_state) FreeWhileQtEnds(m_state);
 }
 
 void ZenfaProgram::WireWindows() {
