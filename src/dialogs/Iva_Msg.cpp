@@ -310,7 +310,6 @@ bool TfrmMsg::MayReplaceUnread(bool unread, const std::string& path, bool intera
 
 bool TfrmMsg::SaveStep(const ExitChoices& c, bool interactive) {
     HourglassCursor hourglass;
-    const ReplacedFilesHeld replacedFiles;  // no save here waits for the kernel to free another
     // Used by this save or by none: a later try writes the usual way.
     const std::unique_ptr<InvoiceSaveAhead> invoicesAhead = std::move(m_invoicesAhead);
     const std::string& folder = m_state.Desk.DataFolder;
