@@ -12,6 +12,8 @@
 // Each input comes a user's pause (kUserPauseMs) after the answer to the one before.
 // REPORT gets one "key value" line per fact (bench/window_runs.py reads it):
 //   idle NS            monotonic clock when the invoice window was shown and idle
+//   loaded NS          monotonic clock when what the start reads beside the window was in
+//                      place, asked for at once after idle (the first input would ask for it)
 //   startup_peak_kb KB VmHWM then
 //   step NAME MS       one timed input, from the input until idle
 //   dialog TEXT        every message or question, answered as soon as it is idle
@@ -347,6 +349,8 @@ int main(int argc, char** argv) {
             return;
         }
         report.Line("idle", std::to_string(bench::MonotonicNanoseconds()));
+        program.State();  // puts the start's reads in place, waiting for them if need be
+        report.Line("loaded", std::to_string(bench::MonotonicNanoseconds()));
         report.Line("startup_peak_kb", std::to_string(bench::PeakResidentKilobytes()));
         report.Line("platform", QGuiApplication::platformName().toStdString());
         report.Line("window", std::to_string(program.Iva().width()) + " " +

@@ -9,6 +9,7 @@
 #include "common/qt_italian_desktop.h"
 #include "common/qt_session_end.h"
 #include "desk/qt_hints.h"
+#include "desk/startup_load.h"
 
 #include "desk/Iva_Main.h"
 #include "dialogs/Iva_Msg.h"
@@ -43,6 +44,9 @@ ZenfaProgram::ZenfaProgram(const std::string& dataFolder) : m_state(std::make_un
     m_state->Desk.DataFolder = dataFolder.empty() ? ExecutableDataFolder() : dataFolder;
     if (m_state->Desk.DataFolder.back() != '/') m_state->Desk.DataFolder += '/';
     if (!LockDataFolder()) return;
+    // The store and the lists are read beside the windows' making and put in place when first
+    // needed; the window is shown without them.
+    m_state->Startup = std::make_shared<StartupLoad>(m_state->Desk.DataFolder);
     m_iva = std::make_unique<TfrmIva>(*m_state);
     m_state->Windows.Iva = m_iva.get();
     m_dlg = std::make_unique<TfrmDlg>(*m_state, m_iva.get());
@@ -109,6 +113,7 @@ bool ZenfaProgram::LockDataFolder() {
 }
 
 TfrmCon* ZenfaProgram::MakeSummaryWindow() {
+    TakeStartupLoad();
     if (!m_con && m_iva) {
         m_con = std::make_unique<TfrmCon>(*m_state, m_iva.get());
         m_state->Windows.Con = m_con.get();
@@ -122,7 +127,48 @@ TfrmCon& ZenfaProgram::Con() {
     return *MakeSummaryWindow();
 }
 
+void ZenfaProgram::TakeStartupLoad() {
+    if (m_iva) m_iva->TakeStartupLoad();
+}
+
+ProgramState& ZenfaProgram::State() {
+    TakeStartupLoad();
+    return *m_state;
+}
+
+TfrmIva& ZenfaProgram::Iva() {
+    TakeStartupLoad();
+    return *m_iva;
+}
+
+TfrmDlg& ZenfaProgram::Dlg() {
+    TakeStartupLoad();
+    return *m_dlg;
+}
+
+TfrmOpz& ZenfaProgram::Opz() {
+    TakeStartupLoad();
+    return *m_opz;
+}
+
+TfrmCli& ZenfaProgram::Cli() {
+    TakeStartupLoad();
+    return *m_cli;
+}
+
+TfrmArt& ZenfaProgram::Art() {
+    TakeStartupLoad();
+    return *m_art;
+}
+
+TfrmMsg& ZenfaProgram::Msg() {
+    TakeStartupLoad();
+    return *m_msg;
+}
+
 void ZenfaProgram::SaveAtSessionEnd() {
+    // What the session's end saves is what the exit window would offer: the start's reads too.
+    TakeStartupLoad();
     m_msg->SaveAtSessionEnd();
     if (m_lock) m_lock->unlock();
 }

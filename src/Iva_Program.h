@@ -30,13 +30,15 @@ public:
 
     bool Running() const { return m_iva != nullptr; }
 
-    ProgramState& State() { return *m_state; }
-    TfrmIva& Iva() { return *m_iva; }
-    TfrmDlg& Dlg() { return *m_dlg; }
-    TfrmOpz& Opz() { return *m_opz; }
-    TfrmCli& Cli() { return *m_cli; }
-    TfrmArt& Art() { return *m_art; }
-    TfrmMsg& Msg() { return *m_msg; }
+    // Each of these first puts in place what the start read beside it, as the first input
+    // would: whoever reaches the state or a window from outside finds it as a user would.
+    ProgramState& State();
+    TfrmIva& Iva();
+    TfrmDlg& Dlg();
+    TfrmOpz& Opz();
+    TfrmCli& Cli();
+    TfrmArt& Art();
+    TfrmMsg& Msg();
     // Made here at its first use, as at its first opening.
     TfrmCon& Con();
 
@@ -47,6 +49,7 @@ private:
     bool LockDataFolder();
     void WireWindows();
     void SaveAtSessionEnd();
+    void TakeStartupLoad();
     TfrmCon* MakeSummaryWindow();
 
     std::unique_ptr<ProgramState> m_state;

@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@
 #include "desk/program_state.h"
 #include "desk/qt_hints.h"
 #include "desk/qt_lookup_list_box.h"
+#include "desk/startup_load.h"
 #include "dialogs/Iva_Msg.h"
 #include "dialogs/dialoghi.h"
 #include "masterdata/Iva_Art.h"
@@ -335,6 +337,8 @@ TfrmIva::TfrmIva(ProgramState& state, QWidget* parent)
 }
 
 TfrmIva::~TfrmIva() {
+    // The start's helper thread ends with a call to this window.
+    if (m_state.Startup) m_state.Startup->WaitForEnd();
     qApp->removeEventFilter(this);
     // Views and item models go before the invoice model whose grids they show.
     delete sgDes;
@@ -372,7 +376,7 @@ void TfrmIva::ReadBeforeBuilding() {
     // A save cut short by a crash or power loss leaves its temporary next to the whole old file.
     RemoveStaleTemporaries(m_state.Desk.DataFolder);
     ReadVatRateTable();
-    m_storeReadAhead = std::make_unique<InvoiceStoreReadAhead>(m_state.Desk.DataFolder);
+    BeginStartupLoad();
 }
 
 void TfrmIva::FormCreate() {
@@ -391,10 +395,20 @@ void TfrmIva::ReadVatRateTable() {
 }
 
 void TfrmIva::ReadInvoiceStore() {
-    // Begun in ReadBeforeBuilding; taken once, here.
+    if (!m_state.Startup) {
+        PutStoreRead(ReadInvoiceStoreFile(m_state.Desk.DataFolder));
+        return;
+    }
+    // Registrations a crash kept out of fatture.dat are told from the store's own records
+    // right after: then the store is wanted now, else it comes with the rest of the start.
+    std::error_code ec;
+    if (std::filesystem::file_size(m_state.Journal.JournalPath(), ec) >= kInvoiceRecordSize && !ec)
+        PutStoreRead(m_state.Startup->TakeStore());
+}
+
+void TfrmIva::PutStoreRead(InvoiceStoreFile read) {
     const InvoiceFileResult result =
-        m_storeReadAhead->Take(m_state.Invoices, m_state.Unsaved.InvoicesChanged);
-    m_storeReadAhead.reset();
+        PutIntoStore(std::move(read), m_state.Invoices, m_state.Unsaved.InvoicesChanged);
     m_state.Unread.Invoices = !result.ok;
     if (!result.ok)
         ShowDialog("Zenfa", "!", "O", "O", FromAnsi(result.fileName), FromAnsi(result.message), "");
@@ -434,7 +448,8 @@ void TfrmIva::showEvent(QShowEvent* event) {
 }
 
 void TfrmIva::FormShow() {
-    FillBothLookups();
+    // With a start read beside it, the lookups come when it is taken.
+    if (!m_state.Startup) FillBothLookups();
     m_model->LoadRateValues();
     ApplyHeading();
     ApplyColours();

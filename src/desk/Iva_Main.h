@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QPoint>
+#include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -202,6 +203,11 @@ class TfrmIva : public QWidget {
     void FillArticleLookup();
     void FillClientLookup();
     void FillBothLookups();
+    // Lookups made elsewhere from the lists as they are now (TakeStartupLoad), with the lines
+    // they could not decode: put in place and reported as FillBothLookups would.
+    void TakeLookups(ArticleLookup articles, ClientLookup clients,
+                     const std::vector<LookupFillProblem>& articleProblems,
+                     const std::vector<LookupFillProblem>& clientProblems);
     // After registration or AskAddNewItems changed the core lists: the list boxes follow.
     void ShowLookupLists();
     void ShowArticleLookup(int col, int row);
@@ -210,6 +216,12 @@ class TfrmIva : public QWidget {
     void PickClientFromLookup();
     void ListBoxFollows(LookupListBox* box);
     int LookupTargetRow() const { return m_lookupRow; }
+
+    // What the start read beside it (ProgramState::Startup): the store, the lists and the
+    // lookups, put in place with their messages, once; nothing when there is none or it was
+    // taken. Whatever needs them calls this first; the first input or close request does.
+    // True when a message was shown.
+    bool TakeStartupLoad();
 
     // Numbering and registration (Iva_Main_register.cpp).
     void SetNextInvoiceNumber();  // edF_Num and meData
@@ -264,7 +276,11 @@ class TfrmIva : public QWidget {
     void CheckMemory();
     void ReadVatRateTable();
     void ReadInvoiceStore();
+    void PutStoreRead(InvoiceStoreFile read);
     void RecoverRegistrations();
+    // Iva_Main_startup.cpp.
+    void BeginStartupLoad();
+    std::size_t InvoicesToNumberFrom() const;
 
     bool IsOwnWidget(const QObject* object) const;
     LookupListBox* FocusedLookupList() const;
@@ -286,7 +302,7 @@ class TfrmIva : public QWidget {
 
     ProgramState& m_state;
     std::unique_ptr<InvoiceModel> m_model;
-    std::unique_ptr<InvoiceStoreReadAhead> m_storeReadAhead;  // from the start to FormCreate
+    QPointer<QObject> m_startupGate;  // while the start's loads wait to be taken
     TextGridModel* m_desModel = nullptr;
     TextGridModel* m_rieModel = nullptr;
     FixedRowProxy* m_desView = nullptr;

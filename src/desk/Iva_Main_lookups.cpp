@@ -107,6 +107,21 @@ void TfrmIva::FillBothLookups() {
     ReportUndecodedLines(clientProblems);
 }
 
+void TfrmIva::TakeLookups(ArticleLookup articles, ClientLookup clients,
+                          const std::vector<LookupFillProblem>& articleProblems,
+                          const std::vector<LookupFillProblem>& clientProblems) {
+    ArticleLookups = std::move(articles);
+    ClientLookups = std::move(clients);
+    // The registrations the journal gave back met these first: theirs after the lists'.
+    ArticleLookups.AddNewLines(m_state.NewArticleLines);
+    ClientLookups.AddNewLines(m_state.NewClientLines);
+    ListBoxFollows(lstArtCod);
+    ListBoxFollows(lstArtDes);
+    ReportUndecodedLines(articleProblems);
+    ListBoxFollows(lstClienti);
+    ReportUndecodedLines(clientProblems);
+}
+
 void TfrmIva::ShowLookupLists() {
     for (LookupListBox* box : {lstArtCod, lstArtDes, lstClienti}) ListBoxFollows(box);
 }

@@ -45,13 +45,6 @@ std::string InvoiceStoreFileName(const std::string& dataFolder) {
 
 namespace {
 
-// What reading fatture.dat gave, not yet put into a store.
-struct StoreRead {
-    InvoiceFileResult Result;
-    bool Replaces = false;  // the records read stand for the store, even after an error
-    InvoiceRecords Records;
-};
-
 // One segment's worth of records of the file, read with positioned reads (so that several
 // are read at once) and made compact as they come.
 struct SegmentRead {
@@ -66,9 +59,11 @@ void ReadSegment(int fd, SegmentRead& segment, std::size_t room) {
                                             segment.Count * kInvoiceRecordSize, segment.Records);
 }
 
-StoreRead ReadStoreFile(const std::string& dataFolder) {
+}  // namespace
+
+InvoiceStoreFile ReadInvoiceStoreFile(const std::string& dataFolder) {
     const std::string name = InvoiceStoreFileName(dataFolder);
-    StoreRead read;
+    InvoiceStoreFile read;
     std::error_code ec;
     const auto status = std::filesystem::status(name, ec);
     if (status.type() == std::filesystem::file_type::not_found) {
@@ -126,7 +121,7 @@ StoreRead ReadStoreFile(const std::string& dataFolder) {
     return read;
 }
 
-InvoiceFileResult PutIntoStore(StoreRead read, InvoiceStore& store, bool& invoicesChanged) {
+InvoiceFileResult PutIntoStore(InvoiceStoreFile read, InvoiceStore& store, bool& invoicesChanged) {
     if (read.Replaces) {
         store.Replace(std::move(read.Records));
         if (read.Result.ok) invoicesChanged = false;
@@ -134,41 +129,15 @@ InvoiceFileResult PutIntoStore(StoreRead read, InvoiceStore& store, bool& invoic
     return read.Result;
 }
 
-}  // namespace
-
 InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& store,
                                    bool& invoicesChanged) {
-    return PutIntoStore(ReadStoreFile(dataFolder), store, invoicesChanged);
+    return PutIntoStore(ReadInvoiceStoreFile(dataFolder), store, invoicesChanged);
 }
 
-struct InvoiceStoreReadAhead::Reading {
-    std::string DataFolder;
-    StoreRead Read;
-    std::thread Thread;
-};
-
-InvoiceStoreReadAhead::InvoiceStoreReadAhead(const std::string& dataFolder)
-    : m_reading(std::make_unique<Reading>()) {
-    m_reading->DataFolder = dataFolder;
-    try {
-        m_reading->Thread =
-            std::thread([r = m_reading.get()] { r->Read = ReadStoreFile(r->DataFolder); });
-    } catch (const std::system_error&) {
-        // No thread to be had: Take reads the file itself.
-    }
-}
-
-InvoiceStoreReadAhead::~InvoiceStoreReadAhead() {
-    if (m_reading && m_reading->Thread.joinable()) m_reading->Thread.join();
-}
-
-InvoiceFileResult InvoiceStoreReadAhead::Take(InvoiceStore& store, bool& invoicesChanged) {
-    Reading& r = *m_reading;
-    if (r.Thread.joinable())
-        r.Thread.join();
-    else
-        r.Read = ReadStoreFile(r.DataFolder);
-    return PutIntoStore(std::move(r.Read), store, invoicesChanged);
+std::size_t InvoicesInStoreFile(const std::string& dataFolder) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(InvoiceStoreFileName(dataFolder), ec);
+    return ec ? 0 : static_cast<std::size_t>(size / kInvoiceRecordSize);
 }
 
 InvoiceFileResult SaveInvoiceStore(const std::string& dataFolder, const InvoiceStore& store,

@@ -61,21 +61,18 @@ std::string InvoiceStoreFileName(const std::string& dataFolder);
 InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& store,
                                    bool& invoicesChanged);
 
-// The load of a start begun ahead: fatture.dat is read on a helper thread while the windows
-// are made, and Take, once, waits and puts it into the store as LoadInvoiceStore would.
-class InvoiceStoreReadAhead {
-  public:
-    explicit InvoiceStoreReadAhead(const std::string& dataFolder);
-    ~InvoiceStoreReadAhead();
-    InvoiceStoreReadAhead(const InvoiceStoreReadAhead&) = delete;
-    InvoiceStoreReadAhead& operator=(const InvoiceStoreReadAhead&) = delete;
-
-    InvoiceFileResult Take(InvoiceStore& store, bool& invoicesChanged);
-
-  private:
-    struct Reading;
-    std::unique_ptr<Reading> m_reading;
+// LoadInvoiceStore in two steps, for a read made on another thread: what reading fatture.dat
+// gave, and putting it into the store.
+struct InvoiceStoreFile {
+    InvoiceFileResult Result;
+    bool Replaces = false;  // the records read stand for the store, even after an error
+    InvoiceRecords Records;
 };
+InvoiceStoreFile ReadInvoiceStoreFile(const std::string& dataFolder);
+InvoiceFileResult PutIntoStore(InvoiceStoreFile read, InvoiceStore& store, bool& invoicesChanged);
+
+// The whole records fatture.dat holds now, by its size; 0 when it is missing.
+std::size_t InvoicesInStoreFile(const std::string& dataFolder);
 
 // Writes the whole store to fatture.dat through the atomic writer and clears invoicesChanged.
 // On failure the old file stays whole and invoicesChanged keeps its value.

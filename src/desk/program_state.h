@@ -64,6 +64,8 @@ struct RefreshHooks {
     std::function<void()> ClientListReread;    // the clients grid and the client lookup
 };
 
+class StartupLoad;
+
 struct ProgramState {
     RefreshHooks Refresh;
     AppWindows Windows;
@@ -81,5 +83,8 @@ struct ProgramState {
     InvoiceStore Invoices;                     // the registered invoices, fatture.dat
     RegistrationJournal Journal;               // registrations not yet in fatture.dat
     std::unique_ptr<PrintDevice> Printer;      // the one printer; made on first use (qt_printer_device.h)
+    // Set by the program entry: the store and the lists are read beside the start and put
+    // here when first needed (TfrmIva::TakeStartupLoad). Unset, each window reads its own.
+    std::shared_ptr<StartupLoad> Startup;
     // Later subsystems add theirs: the invoice store, the settings and their copy as read.
 };

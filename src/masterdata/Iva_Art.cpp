@@ -30,9 +30,11 @@ TfrmArt::TfrmArt(ProgramState& state, QWidget* parent)
     m_state.Windows.Art = this;
     GridView()->setObjectName("sgArt");
     m_state.ArticleList.clear();
-    for (const ListFileMessage& m : LoadArticleList(m_state))
-        ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading), FromAnsi(m.Message),
-                   "");
+    // A start that reads the lists beside it puts them here later (TfrmIva::TakeStartupLoad).
+    if (!m_state.Startup)
+        for (const ListFileMessage& m : LoadArticleList(m_state))
+            ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading),
+                       FromAnsi(m.Message), "");
     FillArticleGrid();
     // The clients window, made just before, holds the hints both windows share.
     if (const TfrmCli* clients = m_state.Windows.Cli) {

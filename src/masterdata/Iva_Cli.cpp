@@ -44,13 +44,16 @@ TfrmCli::TfrmCli(ProgramState& state, QWidget* parent)
     GridView()->setObjectName("sgCli");
     SetClientColumns();
     m_state.ClientList.clear();
-    for (const ListFileMessage& m : LoadClientList(m_state))
-        ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading), FromAnsi(m.Message),
-                   "");
-    // The clients' electronic-invoice addresses come and go with the clients.
-    for (const ListFileMessage& m : LoadRecipientList(m_state))
-        ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading), FromAnsi(m.Message),
-                   "");
+    // A start that reads the lists beside it puts them here later (TfrmIva::TakeStartupLoad).
+    if (!m_state.Startup) {
+        for (const ListFileMessage& m : LoadClientList(m_state))
+            ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading),
+                       FromAnsi(m.Message), "");
+        // The clients' electronic-invoice addresses come and go with the clients.
+        for (const ListFileMessage& m : LoadRecipientList(m_state))
+            ShowDialog(FromAnsi(m.Caption), "!", "O", "O", FromAnsi(m.Heading),
+                       FromAnsi(m.Message), "");
+    }
     FillClientGrid();
     BuildAddressBookPanel();
 }

@@ -20,27 +20,42 @@ constexpr ListFile kArticles{kArticlesFileName, kArticlesCaption, kArticleHigh};
 constexpr ListFile kClients{kClientsFileName, kClientsCaption, kClientHigh};
 constexpr ListFile kRecipients{kRecipientsFileName, kClientsCaption, 2};
 
+ListFileRead ReadList(const std::string& folder, const ListFile& file) {
+    ListFileRead read;
+    const std::string fileName = folder + file.name;
+    if (!FileExists(fileName)) return read;  // nothing there that a write could lose
+    read.Found = true;
+    // The heading shows the path, which is UTF-8, in the program's own Windows-1252.
+    const ListFileMessage failure{file.caption, Utf8ToAnsi(fileName), kReadErrorText};
+    try {
+        std::string bytes;
+        if (ReadWholeFile(fileName, bytes)) {
+            read.Lines = SplitListFileLines(bytes);
+            return read;
+        }
+    } catch (const std::exception&) {
+    }
+    read.Lines.clear();
+    read.Unread = true;
+    read.Messages = {failure};
+    return read;
+}
+
+// A missing file leaves the list as it is; one that could not be read too, marked unread.
+std::vector<ListFileMessage> PutList(ListFileRead read, std::vector<std::string>& list,
+                                     bool& changed, bool& unread) {
+    unread = read.Unread;
+    if (read.Found && !read.Unread) {
+        list = std::move(read.Lines);
+        changed = false;
+    }
+    return std::move(read.Messages);
+}
+
 std::vector<ListFileMessage> LoadList(const std::string& folder, const ListFile& file,
                                       std::vector<std::string>& list, bool& changed,
                                       bool& unread) {
-    const std::string fileName = folder + file.name;
-    if (!FileExists(fileName)) {
-        unread = false;  // nothing there that a write could lose
-        return {};
-    }
-    // The heading shows the path, which is UTF-8, in the program's own Windows-1252.
-    const ListFileMessage failure{file.caption, Utf8ToAnsi(fileName), kReadErrorText};
-    unread = true;
-    try {
-        std::string bytes;
-        if (!ReadWholeFile(fileName, bytes)) return {failure};
-        list = SplitListFileLines(bytes);
-        changed = false;
-        unread = false;
-        return {};
-    } catch (const std::exception&) {
-        return {failure};
-    }
+    return PutList(ReadList(folder, file), list, changed, unread);
 }
 
 std::string JoinListFileLines(const std::vector<std::string>& lines) {
@@ -134,9 +149,34 @@ std::vector<ListFileMessage> SaveClientList(ProgramState& state, bool keepMarked
 }
 
 std::vector<ListFileMessage> LoadRecipientList(ProgramState& state) {
+    return PutRecipientListRead(state, ReadRecipientListFile(state.Desk.DataFolder));
+}
+
+ListFileRead ReadArticleListFile(const std::string& dataFolder) {
+    return ReadList(dataFolder, kArticles);
+}
+
+ListFileRead ReadClientListFile(const std::string& dataFolder) {
+    return ReadList(dataFolder, kClients);
+}
+
+ListFileRead ReadRecipientListFile(const std::string& dataFolder) {
+    return ReadList(dataFolder, kRecipients);
+}
+
+std::vector<ListFileMessage> PutArticleListRead(ProgramState& state, ListFileRead read) {
+    return PutList(std::move(read), state.ArticleList, state.Unsaved.ArticlesChanged,
+                   state.Unread.Articles);
+}
+
+std::vector<ListFileMessage> PutClientListRead(ProgramState& state, ListFileRead read) {
+    return PutList(std::move(read), state.ClientList, state.Unsaved.ClientsChanged,
+                   state.Unread.Clients);
+}
+
+std::vector<ListFileMessage> PutRecipientListRead(ProgramState& state, ListFileRead read) {
     bool changed = false;  // the clients' flag tells whether this list needs saving
-    return LoadList(state.Desk.DataFolder, kRecipients, state.RecipientList, changed,
-                    state.Unread.Recipients);
+    return PutList(std::move(read), state.RecipientList, changed, state.Unread.Recipients);
 }
 
 std::vector<ListFileMessage> SaveRecipientList(ProgramState& state) {

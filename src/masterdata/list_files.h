@@ -42,6 +42,21 @@ std::vector<ListFileMessage> SaveClientList(ProgramState& state, bool keepMarked
 std::vector<ListFileMessage> LoadRecipientList(ProgramState& state);
 std::vector<ListFileMessage> SaveRecipientList(ProgramState& state);
 
+// A list file read apart from the program's state (on a helper thread at start), and put into
+// it later: reading and then putting is what the Load function of the same list does.
+struct ListFileRead {
+    std::vector<std::string> Lines;
+    std::vector<ListFileMessage> Messages;
+    bool Found = false;   // the file is there
+    bool Unread = false;  // but it could not be read
+};
+ListFileRead ReadArticleListFile(const std::string& dataFolder);
+ListFileRead ReadClientListFile(const std::string& dataFolder);
+ListFileRead ReadRecipientListFile(const std::string& dataFolder);
+std::vector<ListFileMessage> PutArticleListRead(ProgramState& state, ListFileRead read);
+std::vector<ListFileMessage> PutClientListRead(ProgramState& state, ListFileRead read);
+std::vector<ListFileMessage> PutRecipientListRead(ProgramState& state, ListFileRead read);
+
 // The filter of a save, on its own: the lines that stay.
 std::vector<std::string> KeepListLines(const std::vector<std::string>& lines, int high,
                                        bool keepMarked);
