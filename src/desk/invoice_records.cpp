@@ -43,6 +43,16 @@ void InvoiceRecords::ReadPart(std::size_t i, std::size_t offset, std::size_t len
                 into.m_bytes.data());
 }
 
+std::string_view InvoiceRecords::ShortString(std::size_t i, std::size_t offset,
+                                             std::size_t capacity, InvoiceRecord& spill) const {
+    std::size_t length = 0;
+    if (const std::uint8_t* place = KeptShortString(CompactAt(i), offset, capacity, length))
+        return std::string_view(reinterpret_cast<const char*>(place) + 1, length);
+    if (length == 0) return {};
+    ReadPart(i, offset, length + 1, spill);
+    return spill.ShortStringView(offset, capacity);
+}
+
 InvoiceRecord InvoiceRecords::at(std::size_t i) const {
     if (i >= size()) throw std::out_of_range("InvoiceRecords::at");
     return (*this)[i];

@@ -33,6 +33,12 @@ class InvoiceRecords {
     // lie in) into `into`, whose other bytes stay as they are: a scan that reads a field of
     // every record reads it into one record, and makes none whole.
     void ReadPart(std::size_t i, std::size_t offset, std::size_t length, InvoiceRecord& into) const;
+    // The short string of record i at offset (its length byte there, room for capacity bytes
+    // after it): in place in the run's memory when its bytes are kept in one piece, as they
+    // are unless the text holds four zero bytes in a row, else read into spill. Valid until
+    // the run changes or spill is used again.
+    std::string_view ShortString(std::size_t i, std::size_t offset, std::size_t capacity,
+                                 InvoiceRecord& spill) const;
     // The same, or std::out_of_range.
     InvoiceRecord at(std::size_t i) const;
     InvoiceRecord back() const { return (*this)[size() - 1]; }

@@ -1,5 +1,6 @@
 #include "desk/record_words.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -91,6 +92,27 @@ std::size_t CountOnes(std::uint64_t v) {
 }
 
 }  // namespace
+
+const std::uint8_t* KeptShortString(const std::uint8_t* at, std::size_t offset,
+                                    std::size_t capacity, std::size_t& length) {
+    Mask mask;
+    std::memcpy(&mask, at, kMaskBytes);
+    const auto kept = [&mask](std::size_t w) {
+        return ((w < 64 ? mask.Low >> w : mask.High >> (w - 64)) & 1) != 0;
+    };
+    const std::size_t first = offset / 4;
+    length = 0;
+    if (!kept(first)) return nullptr;
+    const std::size_t before =
+        first >= 64
+            ? CountOnes(mask.Low) + CountOnes(mask.High & ((std::uint64_t{1} << (first - 64)) - 1))
+            : CountOnes(mask.Low & ((std::uint64_t{1} << first) - 1));
+    const std::uint8_t* place = at + kMaskBytes + 4 * before + offset % 4;
+    length = std::min<std::size_t>(*place, capacity);
+    for (std::size_t w = first + 1; w <= (offset + length) / 4; ++w)
+        if (!kept(w)) return nullptr;
+    return place;
+}
 
 void ExpandWords(const std::uint8_t* at, std::size_t first, std::size_t end, std::uint8_t* out) {
     Mask mask;

@@ -32,6 +32,14 @@ void Expand(const std::uint8_t* at, std::uint8_t* out);
 // meanwhile holds bytes there that another thread writes.
 void ExpandExact(const std::uint8_t* at, std::uint8_t* out);
 
+// The short string whose length byte is the record's byte `offset` (room for capacity bytes
+// after it), where it lies in the compact form at `at`: its length byte's place, and the
+// length (clamped to capacity) in `length`. Null when a word it touches is left out: a length
+// byte in such a word is 0 (length 0 then), else the text holds a zero word and is not in one
+// piece.
+const std::uint8_t* KeptShortString(const std::uint8_t* at, std::size_t offset,
+                                    std::size_t capacity, std::size_t& length);
+
 // Only words [first, end) of that record into `out`, whose other bytes stay as they are.
 void ExpandWords(const std::uint8_t* at, std::size_t first, std::size_t end, std::uint8_t* out);
 

@@ -319,8 +319,10 @@ QString TfrmCon::StatusSection(int i) const {
 
 void TfrmCon::SyncFilterCombos(bool appendOnly) {
     if (m_combosPending) return;
+    // The list of the kind shown; the others are made when their kind is.
+    m_summary.EnsureFilterList(m_kind);
     for (int k = 0; k < kFilterKindCount; ++k) {
-        const FilterChoices& f = m_summary.Filter(static_cast<FilterKind>(k));
+        const FilterChoices& f = m_summary.FilterObject(static_cast<FilterKind>(k));
         // A refill moves the combos' current items; the core keeps the selections, which are
         // put back, so the combos must not report the moves.
         const QSignalBlocker blockFrom(m_lists[k][0]);
@@ -358,6 +360,10 @@ void TfrmCon::UpdateFiltraState() {
 
 void TfrmCon::ShowKind(FilterKind kind) {
     m_kind = kind;
+    if (!m_combosPending && m_summary.FilterListPending(kind)) {
+        const HourglassCursor wait;
+        SyncFilterCombos();
+    }
     // Hide before showing: with two panels visible even for a moment the layout would widen
     // the window to hold both, and it would stay that wide.
     for (int k = 0; k < kFilterKindCount; ++k)
@@ -508,8 +514,8 @@ void TfrmCon::PrintSummary() {
     input.FileInvoices = m_summary.SummaryFileInvoices();
     input.AddToList = cbAgg->isChecked();
     input.Kind = m_kind;
-    input.ArticleFrom = m_summary.Filter(FilterKind::Article).FromText();
-    input.ArticleTo = m_summary.Filter(FilterKind::Article).ToText();
+    input.ArticleFrom = m_summary.FilterObject(FilterKind::Article).FromText();
+    input.ArticleTo = m_summary.FilterObject(FilterKind::Article).ToText();
     input.Lire = m_state.Settings.Valuta;
     const QDate today = QDate::currentDate();
     input.Today = {today.year(), today.month(), today.day()};

@@ -40,6 +40,7 @@ class TfrmCon : public QDialog {
     void InvoiceStoreReread();
 
     const SummaryState& Summary() const { return m_summary; }
+    SummaryState& Summary() { return m_summary; }
     QString StatusSection(int i) const;
 
     // Tests answer the file dialogs: (saving, proposed path) -> chosen path, empty = cancel.

@@ -41,7 +41,7 @@ struct Lists {
     bool operator==(const Lists&) const = default;
 };
 
-Lists ListsOf(const SummaryState& s) {
+Lists ListsOf(SummaryState& s) {
     return {s.Filter(FilterKind::Number).Items(), s.Filter(FilterKind::Date).Items(),
             s.Filter(FilterKind::Client).Items(), s.Filter(FilterKind::Article).Items()};
 }
@@ -69,7 +69,12 @@ TEST(SummaryFilterLists, InvoicesRegisteredBeforeFirstUseAreOfferedOnce) {
     store.reserve(store.size() + 2);  // registration appends while the summary holds the store
     SummaryState later(&store);
     SummaryState early(&store);
-    (void)early.Filter(FilterKind::Number);  // made before the registrations
+    SummaryState partly(&store);
+    for (int k = 0; k < kFilterKindCount; ++k)  // made before the registrations
+        (void)early.Filter(static_cast<FilterKind>(k));
+    (void)partly.Filter(FilterKind::Client);  // one kind made, the others when asked for
+    EXPECT_TRUE(partly.FilterListPending(FilterKind::Article));
+    EXPECT_FALSE(partly.FilterListPending(FilterKind::Client));
 
     for (const InvoiceRecord& r :
          {MakeRecord(7, "F7", "03-03-2024", "Verdi", {{"1", "carta"}, {"1", "Righello"}}, 1),
@@ -77,6 +82,7 @@ TEST(SummaryFilterLists, InvoicesRegisteredBeforeFirstUseAreOfferedOnce) {
         store.push_back(r);
         later.AddInvoiceToFilters(store.back());
         early.AddInvoiceToFilters(store.back());
+        partly.AddInvoiceToFilters(store.back());
     }
     const Lists expected{{"F1", "F2", "F3", "F5", "F4", "F6", "F7", "F8"},
                          {"01-03-2024", "", "02-03-2024", "03-03-2024"},
@@ -84,6 +90,7 @@ TEST(SummaryFilterLists, InvoicesRegisteredBeforeFirstUseAreOfferedOnce) {
                          {"Carta", "penne", "Righello", "Zeta"}};
     EXPECT_EQ(ListsOf(later), expected);
     EXPECT_EQ(ListsOf(early), expected);
+    EXPECT_EQ(ListsOf(partly), expected);
 }
 
 TEST(SummaryFilterLists, AStoreReadAgainIsListedAfreshOnNextUse) {
