@@ -1,14 +1,19 @@
 // The real program on a data folder, driven through its windows as a user would, each input
 // timed until the event loop is idle again:
 //
-//   zenfa_window_bench FOLDER REPORT
+//   zenfa_window_bench FOLDER REPORT [--rereads]
 //
 // It starts as the program does (ZenfaProgram, then Show), and once the invoice window is
 // idle runs one session: registers an invoice for a client and an article of the lists,
-// opens the summary window, the popups of the "Fattura" kind's two lists, filters a client
-// range of about 45 % of the invoices, opens the articles window, sorts it by Descrizione and
-// confirms, opens the clients window and leaves it, then asks to leave, keeps only the
-// invoices' "Salva" box and presses "Esci e SALVA". Every opening is the process's first.
+// opens the summary window, the popups of the "Fattura" kind's two lists, chooses the
+// "Cliente" kind and opens its list, filters a client range of about 45 % of the invoices,
+// chooses the "Articolo" kind and opens its list, opens the articles window, sorts it by
+// Descrizione and confirms, opens the clients window and leaves it, then asks to leave,
+// keeps only the invoices' "Salva" box and presses "Esci e SALVA". Every opening is the
+// process's first.
+// With --rereads the session is instead ten times "Rileggi" of the invoices alone from the
+// exit window, then "Esci" without saving; the resident memory is written after the start and
+// after each one.
 // Each input comes a user's pause (kUserPauseMs) after the answer to the one before.
 // REPORT gets one "key value" line per fact (bench/window_runs.py reads it):
 //   idle NS            monotonic clock when the invoice window was shown and idle
@@ -19,6 +24,8 @@
 //   dialog TEXT        every message or question, answered as soon as it is idle
 //   peak_kb KB         VmHWM once every window was used
 //   exit_click NS      monotonic clock when "Esci e SALVA" was pressed
+//   rss_start KB       with --rereads: VmRSS once the start's reads are in place
+//   rss_reread N KB    VmRSS after the Nth "Rileggi"
 //   error TEXT         the session could not go on; the process ends with status 3
 
 #include <QAbstractButton>
@@ -257,7 +264,9 @@ void AddSession(Session& s, ZenfaProgram& program) {
     s.Add({}, [con] { Child<QComboBox>(&con(), "cmbF_D")->hidePopup(); });
     s.Add("summary_to_list", [con] { OpenPopup(Child<QComboBox>(&con(), "cmbF_A")); });
     s.Add({}, [con] { Child<QComboBox>(&con(), "cmbF_A")->hidePopup(); });
-    s.Add({}, [con] { Click(Child<QRadioButton>(&con(), "rbCli")); });
+    s.Add("summary_kind_client", [con] { Click(Child<QRadioButton>(&con(), "rbCli")); });
+    s.Add("summary_client_list", [con] { OpenPopup(Child<QComboBox>(&con(), "cmbC_Da")); });
+    s.Add({}, [con] { Child<QComboBox>(&con(), "cmbC_Da")->hidePopup(); });
     s.Add({}, [con, &program] {
         auto* from = Child<QComboBox>(&con(), "cmbC_Da");
         auto* to = Child<QComboBox>(&con(), "cmbC_A");
@@ -270,6 +279,9 @@ void AddSession(Session& s, ZenfaProgram& program) {
             g_report->Line("filtered", std::to_string(con().Summary().SummaryList().size()) + " " +
                                            std::to_string(program.State().Invoices.Count()));
         });
+    s.Add("summary_kind_article", [con] { Click(Child<QRadioButton>(&con(), "rbArt")); });
+    s.Add("summary_article_list", [con] { OpenPopup(Child<QComboBox>(&con(), "cmbA_Da")); });
+    s.Add({}, [con] { Child<QComboBox>(&con(), "cmbA_Da")->hidePopup(); });
     s.Add({}, [con] { Click(Child<QPushButton>(&con(), "bbFine")); });
 
     s.Add(
@@ -318,13 +330,47 @@ void AddSession(Session& s, ZenfaProgram& program) {
     });
 }
 
+// Ten times: the exit window, every "Salva" box unticked and "Rileggi Fatture" ticked, its
+// "Rileggi"; then the exit window again and "Esci" with nothing to save.
+void AddRereads(Session& s, ZenfaProgram& program) {
+    TfrmIva& iva = program.Iva();
+    TfrmMsg& msg = program.Msg();
+    s.Windows = {&msg};
+    const auto openExit = [&s, &iva, &msg] {
+        s.Add(
+            {}, [&iva] { Click(iva.ssEsc); },
+            [&msg] {
+                if (!msg.isVisible()) Fail("the exit window did not open");
+            });
+        s.Add({}, [&msg] {
+            for (QCheckBox* box : {msg.cbS_I, msg.cbS_F, msg.cbS_C, msg.cbS_A})
+                if (box->isChecked()) Click(box);
+        });
+    };
+    for (int n = 1; n <= 10; ++n) {
+        openExit();
+        s.Add({}, [&msg] {
+            if (!msg.cbR_F->isChecked()) Click(msg.cbR_F);
+        });
+        s.Add(
+            {}, [&msg] { Click(msg.bbSalva); },
+            [n] {
+                g_report->Line("rss_reread",
+                               std::to_string(n) + " " + std::to_string(bench::ResidentKilobytes()));
+            });
+    }
+    openExit();
+    s.Add({}, [&msg] { Click(msg.bbEsci); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fputs("usage: zenfa_window_bench FOLDER REPORT\n", stderr);
+        std::fputs("usage: zenfa_window_bench FOLDER REPORT [--rereads]\n", stderr);
         return 2;
     }
+    const bool rereads = argc > 3 && std::string(argv[3]) == "--rereads";
     bench::ReportFile report(argv[2]);
     if (!report.Ok()) return 2;
     g_report = &report;
@@ -356,7 +402,12 @@ int main(int argc, char** argv) {
         report.Line("window", std::to_string(program.Iva().width()) + " " +
                                   std::to_string(program.Iva().height()));
         report.Line("data_invoices", std::to_string(program.State().Invoices.Count()));
-        AddSession(session, program);
+        if (rereads) {
+            report.Line("rss_start", std::to_string(bench::ResidentKilobytes()));
+            AddRereads(session, program);
+        } else {
+            AddSession(session, program);
+        }
         session.Start();
     };
     bench::WhenIdle(started);
