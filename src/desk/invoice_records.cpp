@@ -82,11 +82,13 @@ void InvoiceRecords::AppendOne(const std::uint8_t* record) {
         const std::size_t room = std::min(m_roomAhead, kSegmentRecords);
         m_roomAhead -= room;
         ReserveIn(fresh, room);
-        fresh.Words.assign(kSlack, 0);
+        fresh.Words.append(kSlack, 0);
     }
     Segment& s = m_segments.back();
     s.Starts.push_back(static_cast<std::uint32_t>(s.Words.size() - kSlack));
-    s.Words.insert(s.Words.end() - kSlack, static_cast<const std::uint8_t*>(compact), end);
+    s.Words.drop_back(kSlack);
+    s.Words.append(compact, static_cast<std::size_t>(end - compact));
+    s.Words.append(kSlack, 0);
     ++m_size;
 }
 
@@ -118,6 +120,15 @@ void InvoiceRecords::reserve(std::size_t count) {
         ReserveIn(last, inLast);
     }
     m_roomAhead = std::max(m_roomAhead, count - inLast);
+}
+
+void InvoiceRecords::TrimReserve(std::size_t room) {
+    for (std::size_t i = 0; i < m_segments.size(); ++i) {
+        Segment& s = m_segments[i];
+        const bool last = i + 1 == m_segments.size();
+        const std::size_t records = last ? std::min(room, kSegmentRecords - s.Starts.size()) : 0;
+        s.Words.TrimTo(records * kMostCompact);
+    }
 }
 
 void InvoiceRecords::clear() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "common/mapped_bytes.h"
 #include "desk/invoice_record.h"
 
 // A run of invoice records, in order, as the store and an opened summary hold them. Most of a
@@ -52,6 +53,9 @@ class InvoiceRecords {
     // Room for `count` records however little they shrink. Memory that is never written is
     // never taken, so a load reserves for the records its file holds, once.
     void reserve(std::size_t count);
+    // Gives back the room reserved beyond the records held, but for `room` more records in
+    // the last segment: a load that is made again and again then takes what its records need.
+    void TrimReserve(std::size_t room);
     void clear();
 
     // The file bytes of the run [offset, offset + length), which must lie within FileSize(),
@@ -114,7 +118,7 @@ class InvoiceRecords {
 
   private:
     struct Segment {
-        std::vector<std::uint8_t> Words;    // each record: its mask, then its kept words
+        MappedBytes Words;                  // each record: its mask, then its kept words
         std::vector<std::uint32_t> Starts;  // where each record begins in Words
         bool operator==(const Segment&) const = default;
     };

@@ -57,6 +57,8 @@ void ReadSegment(int fd, SegmentRead& segment, std::size_t room) {
     segment.Records.reserve(segment.Count + room);
     segment.Failed = !AppendRecordsFromFile(fd, segment.First * kInvoiceRecordSize,
                                             segment.Count * kInvoiceRecordSize, segment.Records);
+    // Reserved for the records at their largest; they take about half of that.
+    segment.Records.TrimReserve(room);
 }
 
 }  // namespace
