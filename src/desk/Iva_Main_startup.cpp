@@ -74,19 +74,23 @@ void ShowListFileMessages(const std::vector<ListFileMessage>& messages) {
 }  // namespace
 
 // Where the process has cores to spare the reading starts now, beside the window's making;
-// on one core it would only take the window's time, so it starts once the window is drawn.
+// on one core it would only take the window's time, so it starts once the window is drawn and
+// gives way to the window's thread from then on.
 void TfrmIva::BeginStartupLoad() {
     if (!m_state.Startup) return;
     StartupLoad* load = m_state.Startup.get();
     // The window waits for the helper thread before it goes (~TfrmIva), so it is there for
     // the thread's last call.
-    const auto begin = [this, load] {
-        load->Begin([this] {
-            // Read with nobody asking: put in place as soon as the window is free.
-            QMetaObject::invokeMethod(this, [this] { TakeStartupLoad(); }, Qt::QueuedConnection);
-        });
-    };
     const bool now = UsableCores() > 1;
+    const auto begin = [this, load, now] {
+        load->Begin(
+            [this] {
+                // Read with nobody asking: put in place as soon as the window is free.
+                QMetaObject::invokeMethod(this, [this] { TakeStartupLoad(); },
+                                          Qt::QueuedConnection);
+            },
+            !now);
+    };
     m_startupGate = new StartupLoadGate(this, now ? std::function<void()>() : begin);
     if (now) begin();
 }

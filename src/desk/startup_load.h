@@ -32,8 +32,10 @@ class StartupLoad {
     StartupLoad& operator=(const StartupLoad&) = delete;
 
     // Starts the helper thread; done, when given, is called on it once everything is read.
-    // Without a thread to be had nothing starts, and the takes read in place. Once.
-    void Begin(std::function<void()> done = {});
+    // A thread that gives way runs only where the process's other threads leave it room: on a
+    // single core, so that it never holds up the window. Without a thread to be had nothing
+    // starts, and the takes read in place. Once.
+    void Begin(std::function<void()> done = {}, bool givesWay = false);
     bool Begun() const;
     // Waits for the helper thread, if any, to end; what it read can still be taken.
     void WaitForEnd();
