@@ -886,12 +886,12 @@ void TfrmIva::ssConClick() {
 
 void TfrmIva::ssCliClick() {
     if (TfrmCli* cli = m_state.Windows.Cli)
-        if (cli->exec() == QDialog::Accepted) FillClientLookup();
+        if (cli->exec() == QDialog::Accepted) FollowClientList(*cli);
 }
 
 void TfrmIva::ssArtClick() {
     if (TfrmArt* art = m_state.Windows.Art)
-        if (art->exec() == QDialog::Accepted) FillArticleLookup();
+        if (art->exec() == QDialog::Accepted) FollowArticleList(*art);
 }
 
 void TfrmIva::ssOpzClick() {

@@ -93,6 +93,8 @@ class LineCellDelegate : public QStyledItemDelegate {
 
 // The invoice window and main window. Controls keep their program names and are public so
 // the units that work on the invoice (lookups, registration, printing, options) reach them.
+class ListGridWindow;
+
 class TfrmIva : public QWidget {
     Q_OBJECT
   public:
@@ -203,6 +205,10 @@ class TfrmIva : public QWidget {
     void FillArticleLookup();
     void FillClientLookup();
     void FillBothLookups();
+    // After the list window closed with OK: what FillArticleLookup / FillClientLookup would
+    // give, without reading the lines again where that is known already.
+    void FollowArticleList(const ListGridWindow& window);
+    void FollowClientList(const ListGridWindow& window);
     // Lookups made elsewhere from the lists as they are now (TakeStartupLoad), with the lines
     // they could not decode: put in place and reported as FillBothLookups would.
     void TakeLookups(ArticleLookup articles, ClientLookup clients,

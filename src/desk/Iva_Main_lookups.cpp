@@ -22,6 +22,7 @@
 #include "desk/lookups.h"
 #include "desk/qt_lookup_list_box.h"
 #include "dialogs/dialoghi.h"
+#include "masterdata/qt_list_grid_window.h"
 
 namespace {
 
@@ -73,6 +74,32 @@ void TfrmIva::FillArticleLookup() {
         ListBoxFollows(lstArtDes);
     }
     ReportUndecodedLines(problems);
+}
+
+// A fill gives what the lookups hold already when the list did not change and no line of it
+// failed to decode (that line would be reported again), and, when the list only took its own
+// lines in another order, what following that order gives.
+void TfrmIva::FollowArticleList(const ListGridWindow& window) {
+    const bool quiet = ArticleLookups.UndecodedAtFill() == 0;
+    if (quiet && window.LastChange() == ListGridWindow::ListChange::None) return;
+    if (quiet && window.LastChange() == ListGridWindow::ListChange::Reordered) {
+        ArticleLookups.FollowReorderedList(window.MovedFrom());
+        ListBoxFollows(lstArtCod);
+        ListBoxFollows(lstArtDes);
+        return;
+    }
+    FillArticleLookup();
+}
+
+void TfrmIva::FollowClientList(const ListGridWindow& window) {
+    const bool quiet = ClientLookups.UndecodedAtFill() == 0;
+    if (quiet && window.LastChange() == ListGridWindow::ListChange::None) return;
+    if (quiet && window.LastChange() == ListGridWindow::ListChange::Reordered) {
+        ClientLookups.FollowReorderedList(window.MovedFrom());
+        ListBoxFollows(lstClienti);
+        return;
+    }
+    FillClientLookup();
 }
 
 void TfrmIva::FillClientLookup() {

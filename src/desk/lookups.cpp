@@ -28,6 +28,23 @@ void RedirectNewEntries(std::vector<LookupEntry>& entries, std::size_t firstInde
     }
 }
 
+// Entries of the list lead to where their lines went. The texts are those of the same lines,
+// so their order stays but among identical texts, which a fill puts in the order it met them:
+// the list's lines in their new order, then the new ones. The ranks of the entries in that
+// order are returned.
+std::vector<std::uint64_t> FollowMovedLines(std::vector<LookupEntry>& entries,
+                                            const std::vector<std::size_t>& movedFrom) {
+    std::vector<std::size_t> movedTo(movedFrom.size());
+    for (std::size_t to = 0; to < movedFrom.size(); ++to) movedTo[movedFrom[to]] = to;
+    std::vector<std::uint64_t> rank(entries.size());
+    for (std::size_t id = 0; id < entries.size(); ++id) {
+        LookupEntry& e = entries[id];
+        if (!e.IsNew && e.Index < movedTo.size()) e.Index = movedTo[e.Index];
+        rank[id] = (std::uint64_t{e.IsNew} << 63) | e.Index;
+    }
+    return rank;
+}
+
 const std::string* LineAt(const std::vector<std::string>& list, std::size_t index) {
     return index < list.size() ? &list[index] : nullptr;
 }
@@ -50,6 +67,20 @@ LookupItem LookupList::Item(std::size_t position) const {
     if (position >= Count()) throw std::out_of_range("LookupList::Item");
     const std::uint32_t text = m_order[position];
     return {m_texts[text], m_entries[text]};
+}
+
+void LookupList::OrderIdenticalTexts(const std::vector<std::uint64_t>& rank) {
+    const auto before = [&](std::uint32_t a, std::uint32_t b) {
+        return rank[m_entries[a]] < rank[m_entries[b]];
+    };
+    for (std::size_t first = 0; first < Count();) {
+        std::size_t end = first + 1;
+        while (end < Count() && TextAt(end) == TextAt(first)) ++end;
+        if (end - first > 1)
+            std::stable_sort(m_order.begin() + static_cast<std::ptrdiff_t>(first),
+                             m_order.begin() + static_cast<std::ptrdiff_t>(end), before);
+        first = end;
+    }
 }
 
 std::size_t LookupList::Insert(std::string_view text, std::size_t entry) {
@@ -116,6 +147,7 @@ std::vector<LookupFillProblem> ArticleLookup::Fill(
     };
     addLines(articleList, false);
     addLines(newArticleLines, true);
+    m_undecoded = problems.size();
     // Both entries of an article lead to its LookupEntry, which is the article's number.
     std::vector<std::size_t> ids(m_entries.size());
     for (std::size_t id = 0; id < ids.size(); ++id) ids[id] = id;
@@ -149,6 +181,12 @@ void ArticleLookup::MoveNewEntriesToList(std::size_t firstIndex) {
     RedirectNewEntries(m_entries, firstIndex);
 }
 
+void ArticleLookup::FollowReorderedList(const std::vector<std::size_t>& movedFrom) {
+    const std::vector<std::uint64_t> rank = FollowMovedLines(m_entries, movedFrom);
+    m_codes.OrderIdenticalTexts(rank);
+    m_descriptions.OrderIdenticalTexts(rank);
+}
+
 std::vector<LookupFillProblem> ClientLookup::Fill(const std::vector<std::string>& clientList,
                                                   const std::vector<std::string>& newClientLines) {
     std::vector<LookupFillProblem> problems;
@@ -173,6 +211,7 @@ std::vector<LookupFillProblem> ClientLookup::Fill(const std::vector<std::string>
     };
     addLines(clientList, false);
     addLines(newClientLines, true);
+    m_undecoded = problems.size();
     std::vector<std::size_t> ids(m_entries.size());
     for (std::size_t id = 0; id < ids.size(); ++id) ids[id] = id;
     m_names.Assign(std::move(names), std::move(ids));
@@ -194,6 +233,10 @@ std::size_t ClientLookup::AddNew(std::string_view display, std::size_t newIndex)
 
 void ClientLookup::MoveNewEntriesToList(std::size_t firstIndex) {
     RedirectNewEntries(m_entries, firstIndex);
+}
+
+void ClientLookup::FollowReorderedList(const std::vector<std::size_t>& movedFrom) {
+    m_names.OrderIdenticalTexts(FollowMovedLines(m_entries, movedFrom));
 }
 
 std::string ClientDisplayText(std::string_view surname, std::string_view name) {

@@ -43,6 +43,9 @@ class LookupList {
     std::size_t Count() const { return m_order.size(); }
     // position < Count(), else std::out_of_range.
     LookupItem Item(std::size_t position) const;
+    // Identical texts put in the order of rank[entry] (the order in which a fill would have
+    // met them), each run of them on its own.
+    void OrderIdenticalTexts(const std::vector<std::uint64_t>& rank);
     bool Contains(std::string_view text) const;  // letter case ignored (EqualIgnoringCase1252)
 
   private:
@@ -85,6 +88,12 @@ class ArticleLookup {
     // NewArticleLines were appended to the ArticleList starting at firstIndex and emptied:
     // the entries that led there now lead to the appended lines.
     void MoveNewEntriesToList(std::size_t firstIndex);
+    // The ArticleList took its own lines in another order: line i is now where movedFrom says
+    // it came from i (the list's line movedFrom[j] went to j). The lookup is then the one a
+    // fill of the list gives, without reading the lines again.
+    void FollowReorderedList(const std::vector<std::size_t>& movedFrom);
+    // Lines of the list that did not decode at the last fill.
+    std::size_t UndecodedAtFill() const { return m_undecoded; }
 
     const LookupList& Codes() const { return m_codes; }
     const LookupList& Descriptions() const { return m_descriptions; }
@@ -94,6 +103,7 @@ class ArticleLookup {
     std::vector<LookupEntry> m_entries;
     LookupList m_codes;
     LookupList m_descriptions;
+    std::size_t m_undecoded = 0;
 };
 
 // What lstClienti shows: surname, one blank, first name.
@@ -105,6 +115,8 @@ class ClientLookup {
     void AddNewLines(const std::vector<std::string>& newClientLines);
     std::size_t AddNew(std::string_view display, std::size_t newIndex);
     void MoveNewEntriesToList(std::size_t firstIndex);
+    void FollowReorderedList(const std::vector<std::size_t>& movedFrom);
+    std::size_t UndecodedAtFill() const { return m_undecoded; }
 
     const LookupList& Names() const { return m_names; }
     const LookupEntry& Entry(std::size_t id) const { return m_entries.at(id); }
@@ -112,6 +124,7 @@ class ClientLookup {
   private:
     std::vector<LookupEntry> m_entries;
     LookupList m_names;
+    std::size_t m_undecoded = 0;
 };
 
 // surname + " " + first name, as lstClienti shows a client.

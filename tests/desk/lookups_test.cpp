@@ -162,6 +162,47 @@ TEST(ArticleLookup, IndexesBeyondSixteenBits) {
     }
 }
 
+// A list that took its own lines in another order: following the order gives what a fill of
+// the reordered list gives, also among identical texts, whose order is where their lines now
+// lie, and for entries of lines first met at registration.
+TEST(ArticleLookup, FollowingAReorderedListIsFillingIt) {
+    const std::vector<std::string> list = {
+        Article("V1", "Vite", "10", "20"), Article("D1", "Dado", "1", "20"),
+        Article("V2", "Vite", "12", "20"), Article("V1", "Anello", "1", "4"),
+        Article("V3", "Vite", "9", "20")};
+    const std::vector<std::string> fresh = {Article("N", "Vite", "2", "20")};
+    const std::vector<std::size_t> movedFrom = {4, 3, 0, 1, 2};
+    std::vector<std::string> reordered;
+    for (std::size_t from : movedFrom) reordered.push_back(list[from]);
+
+    ArticleLookup followed, filled;
+    followed.Fill(list, fresh);
+    followed.FollowReorderedList(movedFrom);
+    filled.Fill(reordered, fresh);
+    const auto entries = [](const ArticleLookup& lookup, const LookupList& list) {
+        std::vector<LookupEntry> found;
+        for (std::size_t i = 0; i < list.Count(); ++i)
+            found.push_back(lookup.Entry(list.Item(i).Entry));
+        return found;
+    };
+    EXPECT_EQ(Texts(followed.Descriptions()), Texts(filled.Descriptions()));
+    EXPECT_EQ(entries(followed, followed.Descriptions()), entries(filled, filled.Descriptions()));
+    EXPECT_EQ(Texts(followed.Codes()), Texts(filled.Codes()));
+    EXPECT_EQ(entries(followed, followed.Codes()), entries(filled, filled.Codes()));
+
+    const std::vector<std::string> clients = {Client("1", "", "Anna", "Rossi"),
+                                              Client("2", "", "Anna", "Rossi"),
+                                              Client("3", "", "Bea", "Bianchi")};
+    ClientLookup clientsFollowed, clientsFilled;
+    clientsFollowed.Fill(clients);
+    clientsFollowed.FollowReorderedList({1, 2, 0});
+    clientsFilled.Fill({clients[1], clients[2], clients[0]});
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        EXPECT_EQ(clientsFollowed.Entry(clientsFollowed.Names().Item(i).Entry),
+                  clientsFilled.Entry(clientsFilled.Names().Item(i).Entry))
+            << i;
+}
+
 TEST(ArticleLookup, NewEntriesFollowTheirLinesIntoTheList) {
     ProgramState state;
     state.ArticleList = {Article("A", "Alfa", "1", "20")};
