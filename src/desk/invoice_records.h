@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "common/prefetch.h"
 #include "common/mapped_bytes.h"
 #include "desk/invoice_record.h"
 
@@ -65,20 +66,11 @@ class InvoiceRecords {
     void CopyFileBytes(std::size_t offset, std::size_t length, std::uint8_t* out) const;
     std::string FileBytes() const;
 
-    // Asks for the start of record i's memory (its mask and first words) ahead of a scan
-    // that reaches it soon; the rest follows in order.
+    // Asks for the start of record i's memory (its mask, its amounts and its first words)
+    // ahead of a scan that reaches it soon; the rest follows in order.
     void Prefetch(std::size_t i) const {
-        if (i < size()) __builtin_prefetch(CompactAt(i));
+        if (i < size()) PrefetchForReading(CompactAt(i));
     }
-    // The same for the end of its memory, where its last words (the amounts) are.
-    void PrefetchEnd(std::size_t i) const {
-        if (i >= size()) return;
-        const Segment& s = m_segments[i / kSegmentRecords];
-        const std::size_t j = i % kSegmentRecords;
-        const std::size_t end = j + 1 < s.Starts.size() ? s.Starts[j + 1] : s.Words.size();
-        __builtin_prefetch(s.Words.data() + end - 1);
-    }
-
     // The same records; their compact forms are equal exactly when their bytes are.
     bool operator==(const InvoiceRecords& other) const {
         return m_size == other.m_size && m_segments == other.m_segments;

@@ -7,13 +7,18 @@
 
 // The compact form of one invoice record that InvoiceRecords keeps: a mask of 111 bits, one
 // for each 4-byte word of the record (the last word is two bytes of the record and two of
-// zeros), then the words whose bits are set, the words that are not zero.
+// zeros), then the words whose bits are set, the words that are not zero: first those of the
+// three amounts at the record's end, then the others in order. The amounts then lie by the
+// mask, so that the sums of many records read one piece of memory of each.
 namespace record_words {
 
 inline constexpr std::size_t kWords = (kInvoiceRecordSize + 3) / 4;
 inline constexpr std::size_t kLastWordBytes = kInvoiceRecordSize - 4 * (kWords - 1);
 inline constexpr std::size_t kMaskBytes = 16;  // two 64-bit halves: words 0-63, 64-110
 static_assert(kWords > 64 && kWords <= kMaskBytes * 8);
+// The first word of the amounts, which the compact form holds first.
+inline constexpr std::size_t kAmountsWord = invoice_layout::kInvoiceTotal / 4;
+static_assert(invoice_layout::kInvoiceTotal % 4 == 0 && kAmountsWord > 64);
 // The longest compact form: a record with no zero word.
 inline constexpr std::size_t kMostCompact = kMaskBytes + 4 * kWords;
 // Making a record whole reads up to this many bytes past the end of its compact form, so a

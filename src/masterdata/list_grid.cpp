@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/prefetch.h"
 #include "common/ansi_text.h"
 #include "masterdata/codes.h"
 #include "masterdata/quoted_fields.h"
@@ -213,7 +214,7 @@ std::vector<std::string> ListGrid::StoreGrid() const {
         if (r + kAhead < RowCount()) {
             const RowPlace later = m_rows[r + kAhead];
             if (later.State == kNone && later.Line != kNone)
-                __builtin_prefetch(m_lineBytes.data() + m_lineStarts[later.Line]);
+                PrefetchForReading(m_lineBytes.data() + m_lineStarts[later.Line]);
         }
         list.push_back(StoredLine(r, fields, views));
     }

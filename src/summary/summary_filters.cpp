@@ -9,6 +9,7 @@
 #include "common/dates.h"
 #include "common/number_format.h"
 #include "common/real48.h"
+#include "common/prefetch.h"
 #include "common/side_by_side.h"
 
 namespace {
@@ -186,7 +187,7 @@ std::uint32_t FoldedTextSet::Texts::Find(std::string_view text, std::uint64_t ha
 void FoldedTextSet::Texts::PrefetchText(std::uint64_t hash) const {
     if (m_slots.empty()) return;
     const Slot& slot = m_slots[static_cast<std::size_t>(hash) & (m_slots.size() - 1)];
-    if (slot.Where != 0) __builtin_prefetch(m_bytes.data() + slot.Where - 1);
+    if (slot.Where != 0) PrefetchForReading(m_bytes.data() + slot.Where - 1);
 }
 
 void FoldedTextSet::Texts::Grow() {
@@ -532,8 +533,9 @@ void SummaryState::UpdateSummaryStatus() {
     const InvoiceRecords& source = Source();
     InvoiceRecord r;  // only its amounts are read
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        // The amounts sit at the end of records far apart: ask for them before they are due.
-        if (i + kPrefetchAhead < entries.size()) source.PrefetchEnd(entries[i + kPrefetchAhead]);
+        // The amounts of records far apart, which lie at the start of each record's memory:
+        // asked for before they are due.
+        if (i + kPrefetchAhead < entries.size()) source.Prefetch(entries[i + kPrefetchAhead]);
         source.ReadPart(entries[i], invoice_layout::kInvoiceTotal,
                         kInvoiceRecordSize - invoice_layout::kInvoiceTotal, r);
         total = RoundToReal48(total + r.InvoiceTotal());

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/prefetch.h"
 #include "common/text_pool.h"
 #include "desk/invoice_record.h"
 #include "desk/invoice_records.h"
@@ -158,7 +159,7 @@ class FoldedTextSet {
         }
         void PrefetchSlot(std::uint64_t hash) const {
             if (!m_slots.empty())
-                __builtin_prefetch(&m_slots[static_cast<std::size_t>(hash) & (m_slots.size() - 1)]);
+                PrefetchForReading(&m_slots[static_cast<std::size_t>(hash) & (m_slots.size() - 1)]);
         }
         void PrefetchText(std::uint64_t hash) const;
 
