@@ -4,8 +4,8 @@
 //   zenfa_window_bench FOLDER REPORT [--rereads]
 //
 // It starts as the program does (ZenfaProgram, then Show), and once the invoice window is
-// idle runs one session: registers an invoice for a client and an article of the lists,
-// opens the summary window, the popups of the "Fattura" kind's two lists, chooses the
+// idle runs one session: prints an invoice for a client and an article of the lists (to a
+// PDF in the folder, where no printer is installed) and registers it, opens the summary window, the popups of the "Fattura" kind's two lists, chooses the
 // "Cliente" kind and opens its list, filters a client range of about 45 % of the invoices,
 // chooses the "Articolo" kind and opens its list, opens the articles window, sorts it by
 // Descrizione and confirms, opens the clients window and leaves it, then asks to leave,
@@ -123,6 +123,9 @@ struct Step {
     std::string name;  // empty: not timed
     std::function<void()> input;
     std::function<void()> after;
+    // The input dispatches events itself until it is done (printing does, so that Esc can
+    // stop it): the wait for idle begins once it has returned.
+    bool waitsAfterInput = false;
 };
 
 // Nobody gives the next input the instant the window answers: each one comes this long
@@ -133,8 +136,9 @@ constexpr int kUserPauseMs = 300;
 
 class Session {
   public:
-    void Add(std::string name, std::function<void()> input, std::function<void()> after = {}) {
-        m_steps.push_back({std::move(name), std::move(input), std::move(after)});
+    void Add(std::string name, std::function<void()> input, std::function<void()> after = {},
+             bool waitsAfterInput = false) {
+        m_steps.push_back({std::move(name), std::move(input), std::move(after), waitsAfterInput});
     }
     void Start() {
         QTimer::singleShot(kUserPauseMs, qApp, [this] { RunNext(); });
@@ -148,6 +152,11 @@ class Session {
         if (m_next == m_steps.size()) return;
         const std::size_t i = m_next++;
         const long long start = bench::MonotonicNanoseconds();
+        if (m_steps[i].waitsAfterInput) {
+            m_steps[i].input();
+            WaitThenFinish(i, start);
+            return;
+        }
         // Armed before the input: an input that opens a modal window returns only when the
         // window closes, and the wait must run inside that window's loop.
         WaitThenFinish(i, start);
@@ -248,6 +257,14 @@ void AddSession(Session& s, ZenfaProgram& program) {
     s.LazyWindow = [&program] { return program.State().Windows.Con; };
 
     s.Add({}, [&program] { ComposeInvoice(program); });
+    s.Add(
+        "print", [&iva] { Click(iva.bbStampa); },
+        [&program] {
+            if (!program.State().Desk.InvoicePrinted)
+                Fail("Stampa printed nothing: " +
+                     program.Iva().hdrSts->SectionText(1).toStdString());
+        },
+        true);
     s.Add(
         "register", [&iva] { Click(iva.bbReg); },
         [&program, storeCount] {

@@ -44,7 +44,8 @@ ACTIONS = [
     ("summary_article_list", 'summary: "da" list of "Articolo", first opening'),
     ("articles_open", "articles window, first opening"),
     ("clients_open", "clients window, first opening"),
-    ("register", 'first "Registra" (its question answered)'),
+    ("print", '"Stampa" of the invoice (to a PDF)'),
+    ("register", 'first "Registra"'),
     ("articles_sort", "articles sorted by Descrizione"),
     ("articles_ok", "articles window OK after the sort"),
 ]
@@ -270,12 +271,9 @@ def rows_of(results, failures):
             add(measure, size_name(r["invoices"]), f"{fmt_mb(r['rss_last'])} ({100 * grown:+.1f} %)",
                 f"<= {what} {fmt_mb(r[base])} + 5 %", grown <= 0.05)
 
-    # The one question a session meets is the registration's; any other message means the
-    # session did not go as a user's would.
-    others = [d for r in results for d in r["dialogs"]
-              if not d.startswith("La fattura non è stata stampata")]
-    add("messages other than the registration's question", "all", str(len(others)), "0",
-        not others)
+    # A session meets no message: any means it did not go as a user's would.
+    others = [d for r in results for d in r["dialogs"]]
+    add("messages shown", "all", str(len(others)), "0", not others)
     for n, _ in failures:
         add("window session", size_name(n), "failed", "runs to its end", False)
     return rows, others
