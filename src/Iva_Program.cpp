@@ -65,6 +65,8 @@ ZenfaProgram::ZenfaProgram(const std::string& dataFolder) : m_state(std::make_un
 }
 
 ZenfaProgram::~ZenfaProgram() {
+    // Windows taken down are sent events a user's would be taken for.
+    if (m_iva) m_iva->AbandonStartupLoad();
     m_sessionEnd.reset();
     if (m_state) m_state->Windows.MakeCon = nullptr;
     // Children of the invoice window: take them out before it goes, so nothing is freed twice.

@@ -337,8 +337,9 @@ TfrmIva::TfrmIva(ProgramState& state, QWidget* parent)
 }
 
 TfrmIva::~TfrmIva() {
-    // The start's helper thread ends with a call to this window.
-    if (m_state.Startup) m_state.Startup->WaitForEnd();
+    // The start's helper thread ends with a call to this window, and taking down the window
+    // sends it events that would put the reads in place.
+    AbandonStartupLoad();
     qApp->removeEventFilter(this);
     // Views and item models go before the invoice model whose grids they show.
     delete sgDes;

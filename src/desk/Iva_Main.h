@@ -225,9 +225,12 @@ class TfrmIva : public QWidget {
 
     // What the start read beside it (ProgramState::Startup): the store, the lists and the
     // lookups, put in place with their messages, once; nothing when there is none or it was
-    // taken. Whatever needs them calls this first; the first input or close request does.
-    // True when a message was shown.
-    bool TakeStartupLoad();
+    // taken. Whatever needs them calls this first; the first input or close request does,
+    // before it is handled.
+    void TakeStartupLoad();
+    // The program ends: what the start read beside it is no longer put in place, and its
+    // reading is waited for. Before the windows go.
+    void AbandonStartupLoad();
 
     // Numbering and registration (Iva_Main_register.cpp).
     void SetNextInvoiceNumber();  // edF_Num and meData
@@ -309,6 +312,7 @@ class TfrmIva : public QWidget {
     ProgramState& m_state;
     std::unique_ptr<InvoiceModel> m_model;
     QPointer<QObject> m_startupGate;  // while the start's loads wait to be taken
+    bool m_startupAbandoned = false;
     TextGridModel* m_desModel = nullptr;
     TextGridModel* m_rieModel = nullptr;
     FixedRowProxy* m_desView = nullptr;

@@ -56,8 +56,9 @@ class StartupLoadGate : public QObject {
             QTimer::singleShot(0, this, std::exchange(m_begin, {}));
             return false;
         }
-        // A message shown instead: the input it interrupted is not carried out after it.
-        return IsTheUsersDoing(event) && m_iva->TakeStartupLoad();
+        // The input goes on once the reads are in place and their messages seen.
+        if (IsTheUsersDoing(event)) m_iva->TakeStartupLoad();
+        return false;
     }
 
   private:
@@ -103,35 +104,34 @@ std::size_t TfrmIva::InvoicesToNumberFrom() const {
     return m_state.Invoices.Count();
 }
 
-bool TfrmIva::TakeStartupLoad() {
-    StartupLoad* load = m_state.Startup.get();
-    if (!load || load->ListsTaken()) return false;
+void TfrmIva::AbandonStartupLoad() {
     if (m_startupGate) {
         qApp->removeEventFilter(m_startupGate);
         m_startupGate->deleteLater();
     }
-    bool shown = false;
-    const auto show = [&shown](const std::vector<ListFileMessage>& messages) {
-        shown = shown || !messages.empty();
-        ShowListFileMessages(messages);
-    };
-    const std::size_t numbered = InvoicesToNumberFrom();
-    if (!load->StoreTaken()) {
-        const bool failedBefore = m_state.Unread.Invoices;
-        PutStoreRead(load->TakeStore());
-        shown = m_state.Unread.Invoices && !failedBefore;
+    m_startupAbandoned = true;
+    if (m_state.Startup) m_state.Startup->WaitForEnd();
+}
+
+void TfrmIva::TakeStartupLoad() {
+    if (m_startupAbandoned) return;
+    StartupLoad* load = m_state.Startup.get();
+    if (!load || load->ListsTaken()) return;
+    if (m_startupGate) {
+        qApp->removeEventFilter(m_startupGate);
+        m_startupGate->deleteLater();
     }
+    const std::size_t numbered = InvoicesToNumberFrom();
+    if (!load->StoreTaken()) PutStoreRead(load->TakeStore());
     StartupLoad::Lists lists = load->TakeLists();
     // In the order the windows' making gave them: the clients with their recipients, then the
     // articles, then the lines the lookups could not decode.
-    show(PutClientListRead(m_state, std::move(lists.Clients)));
-    show(PutRecipientListRead(m_state, std::move(lists.Recipients)));
-    show(PutArticleListRead(m_state, std::move(lists.Articles)));
-    shown = shown || !lists.ArticleProblems.empty() || !lists.ClientProblems.empty();
+    ShowListFileMessages(PutClientListRead(m_state, std::move(lists.Clients)));
+    ShowListFileMessages(PutRecipientListRead(m_state, std::move(lists.Recipients)));
+    ShowListFileMessages(PutArticleListRead(m_state, std::move(lists.Articles)));
     TakeLookups(std::move(lists.ArticleLookups), std::move(lists.ClientLookups),
                 lists.ArticleProblems, lists.ClientProblems);
     if (TfrmCli* cli = m_state.Windows.Cli) cli->FillClientGrid();
     if (TfrmArt* art = m_state.Windows.Art) art->FillArticleGrid();
     if (m_shown && m_state.Invoices.Count() != numbered) ProposeNextNumber();
-    return shown;
 }

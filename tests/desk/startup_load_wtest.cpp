@@ -1,0 +1,98 @@
+// A start reads the store and the lists beside the invoice window, which is shown without
+// them: they are put in place, with their messages in order, before the first input is
+// handled, and a program ended before that ends cleanly.
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "Iva_Program.h"
+#include "desk/Iva_Main.h"
+#include "desk/invoice_record.h"
+#include "desk/qt_lookup_list_box.h"
+#include "masterdata/quoted_fields.h"
+#include "support/dialog_recorder.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::string Records(int count) {
+    std::string bytes;
+    for (int i = 1; i <= count; ++i) {
+        InvoiceRecord r;
+        r.SetSequence(i);
+        r.SetNumber(std::to_string(i));
+        r.SetClient("Rossi Mario");
+        bytes.append(reinterpret_cast<const char*>(r.RawBytes().data()), kInvoiceRecordSize);
+    }
+    return bytes;
+}
+
+void WriteFolder(const TempFolder& dir) {
+    dir.Write("ALIQUOTE.TXT", "22\r\n");
+    dir.Write("fatture.dat", Records(3000));
+    dir.Write("ARTICOLI.TXT",
+              JoinQuotedFields({"V1", "Vite", "1", "22", "01-01-2020", "0"}, kArticleHigh) +
+                  "\r\nrotta\r\n");
+    dir.Write("CLIENTI.TXT", "guasta\r\n" +
+                                 JoinQuotedFields({"", "Sig.", "Mario", "Rossi", "", "", "",
+                                                   "01-01-2020", "0"},
+                                                  kClientHigh) +
+                                 "\r\n");
+}
+
+// The invoice window as a user finds it, reached without the program's own ways in, which
+// would put the reads in place first.
+TfrmIva* ShownInvoiceWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* iva = qobject_cast<TfrmIva*>(w); iva && iva->isVisible()) return iva;
+    return nullptr;
+}
+
+TEST(StartupLoadWindow, TheFirstInputFindsTheReadsInPlaceTheirMessagesShownFirst) {
+    const TempFolder dir;
+    WriteFolder(dir);
+    DialogRecorder dialogs;
+    ZenfaProgram program(dir.Folder());
+    program.Show();
+    TfrmIva* iva = ShownInvoiceWindow();
+    ASSERT_NE(iva, nullptr);
+    // The number proposed counts the invoices fatture.dat holds, read or not yet.
+    EXPECT_TRUE(iva->edF_Num->text().startsWith("03001")) << iva->edF_Num->text().toStdString();
+
+    QTest::keyClick(iva->edC_Nom, Qt::Key_A);
+    ASSERT_EQ(dialogs.calls.size(), 2u);
+    EXPECT_EQ(dialogs.calls[0].message, "rotta");  // the articles' line first, as at a start
+    EXPECT_EQ(dialogs.calls[1].message, "guasta");
+    // The key goes on once they are seen, and the next one finds nothing left to wait for.
+    EXPECT_EQ(iva->edC_Nom->text(), "a");
+    QTest::keyClick(iva->edC_Nom, Qt::Key_B);
+    EXPECT_EQ(iva->edC_Nom->text(), "ab");
+    EXPECT_EQ(dialogs.calls.size(), 2u);
+    EXPECT_EQ(iva->lstArtCod->count(), 1);
+    EXPECT_EQ(iva->lstClienti->count(), 1);
+    EXPECT_EQ(program.State().Invoices.Count(), 3000u);
+    EXPECT_EQ(program.State().ArticleList.size(), 2u);
+}
+
+// Ended at once, once its window is up, or while the reads are under way (a store that takes
+// a while to read), the program puts nothing in place on windows going away: taking a shown
+// window down sends it a close request.
+TEST(StartupLoadWindow, AProgramEndedBeforeItsReadsArePutInPlaceEndsCleanly) {
+    const TempFolder dir;
+    WriteFolder(dir);
+    dir.Write("fatture.dat", Records(150000));
+    DialogRecorder dialogs;
+    for (int waitMs : {-1, 0, 1, 5}) {
+        ZenfaProgram program(dir.Folder());
+        program.Show();
+        if (waitMs >= 0) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(ShownInvoiceWindow()));
+            QTest::qWait(waitMs);
+        }
+    }
+    EXPECT_LE(dialogs.calls.size(), 8u);  // at most the two lines' messages at each start
+}
+
+}  // namespace
