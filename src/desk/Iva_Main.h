@@ -289,6 +289,7 @@ class TfrmIva : public QWidget {
     void RecoverRegistrations();
     // Iva_Main_startup.cpp.
     void BeginStartupLoad();
+    void MakeFilterListsAhead();
     std::size_t InvoicesToNumberFrom() const;
 
     bool IsOwnWidget(const QObject* object) const;

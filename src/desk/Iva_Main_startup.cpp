@@ -11,6 +11,7 @@
 #include "common/qt_text.h"
 #include "common/side_by_side.h"
 #include "desk/startup_load.h"
+#include "summary/filter_lists_ahead.h"
 #include "dialogs/dialoghi.h"
 #include "masterdata/Iva_Art.h"
 #include "masterdata/Iva_Cli.h"
@@ -134,4 +135,22 @@ void TfrmIva::TakeStartupLoad() {
     if (TfrmCli* cli = m_state.Windows.Cli) cli->FillClientGrid();
     if (TfrmArt* art = m_state.Windows.Art) art->FillArticleGrid();
     if (m_shown && m_state.Invoices.Count() != numbered) ProposeNextNumber();
+    MakeFilterListsAhead();
+}
+
+// A large store's filter lists take a while to make: made while the user works in this window,
+// before the summary window is first opened. The store waits for them before it changes.
+void TfrmIva::MakeFilterListsAhead() {
+    constexpr std::size_t kWorthItFrom = 50000;
+    if (m_state.Invoices.Count() < kWorthItFrom || m_state.Windows.Con) return;
+    auto made = std::make_shared<FilterListsAhead>(m_state.Invoices.Records(), UsableCores() < 2);
+    m_state.FilterListsMade = made;
+    m_state.Invoices.BeforeChange = [weak = std::weak_ptr<FilterListsAhead>(made)](bool replacing) {
+        if (const auto lists = weak.lock()) {
+            if (replacing)
+                lists->Drop();
+            else
+                lists->Finish();
+        }
+    };
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,14 +25,20 @@ class InvoiceStore {
 
     // Amortised constant time; setting InvoicesChanged is the registration's job.
     void Append(const InvoiceRecord& record) {
+        if (BeforeChange) BeforeChange(false);
         m_records.push_back(record);
         ++m_revision;
     }
 
     void Replace(InvoiceRecords records) {
+        if (BeforeChange) BeforeChange(true);
         m_records = std::move(records);
         ++m_revision;
     }
+
+    // Called before the records change, with true when they are replaced: whoever reads them
+    // on another thread is done first.
+    std::function<void(bool replacing)> BeforeChange;
 
     // Changes with every Append and Replace.
     std::uint64_t Revision() const { return m_revision; }

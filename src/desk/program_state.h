@@ -65,6 +65,7 @@ struct RefreshHooks {
 };
 
 class StartupLoad;
+class FilterListsAhead;
 
 struct ProgramState {
     RefreshHooks Refresh;
@@ -86,5 +87,8 @@ struct ProgramState {
     // Set by the program entry: the store and the lists are read beside the start and put
     // here when first needed (TfrmIva::TakeStartupLoad). Unset, each window reads its own.
     std::shared_ptr<StartupLoad> Startup;
+    // The summary's filter lists of a large store, made beside the invoice window once the
+    // store is in place, for the summary window to take at its first opening.
+    std::shared_ptr<FilterListsAhead> FilterListsMade;
     // Later subsystems add theirs: the invoice store, the settings and their copy as read.
 };

@@ -34,6 +34,7 @@
 #include "print/print_page.h"
 #include "print/qt_printer_device.h"
 #include "settings/qt_font_setting.h"
+#include "summary/filter_lists_ahead.h"
 #include "summary/qt_filter_choices_model.h"
 #include "summary/summary_file.h"
 #include "summary/summary_report.h"
@@ -111,6 +112,7 @@ void TfrmCon::SetPlainMessageSinkForTesting(PlainMessageSink sink) {
 
 TfrmCon::TfrmCon(ProgramState& state, QWidget* parent)
     : QDialog(parent), m_state(state), m_summary(&state.Invoices.Records()) {
+    TakeFilterListsMade();
     setWindowTitle(kSummaryCaption);
     // The design font; start-up maps it to a face this platform has.
     setFont(QFont("MS Sans Serif", 8));
@@ -121,6 +123,16 @@ TfrmCon::TfrmCon(ProgramState& state, QWidget* parent)
     ShowSelection();
     m_state.Refresh.InvoiceStoreReread = [this] { InvoiceStoreReread(); };
     resize(790, 470);
+}
+
+// Lists made beside the invoice window for the store: taken over, with the invoices
+// registered since.
+void TfrmCon::TakeFilterListsMade() {
+    if (!m_state.FilterListsMade) return;
+    std::optional<MadeFilterLists> lists = m_state.FilterListsMade->Take();
+    m_state.Invoices.BeforeChange = nullptr;
+    m_state.FilterListsMade.reset();
+    if (lists) m_summary.AdoptStoreLists(std::move(*lists));
 }
 
 TfrmCon::~TfrmCon() {

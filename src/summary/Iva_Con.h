@@ -57,6 +57,7 @@ class TfrmCon : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void TakeFilterListsMade();
     void CreateControls();
     void SetHints();
     void ConnectControls();

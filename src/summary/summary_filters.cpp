@@ -501,8 +501,45 @@ void SummaryState::MakeFilterList(FilterKind kind) {
     list.EndBulk();
 }
 
+MadeFilterLists SummaryState::TakeStoreLists() {
+    MadeFilterLists made;
+    made.Records = m_store->size();
+    for (const FilterKind kind : {FilterKind::Date, FilterKind::Client, FilterKind::Article}) {
+        const int k = static_cast<int>(kind);
+        EnsureFilterList(kind);
+        made.Filters[k] = std::move(m_filters[k]);
+        made.Offered[k] = std::move(m_offered[k]);
+        m_filters[k] = FilterChoices(kind == FilterKind::Client || kind == FilterKind::Article);
+        m_offered[k].Clear();
+        m_listPending[k] = !m_store->empty();
+    }
+    made.OfferedDays = std::move(m_offeredDays);
+    m_offeredDays.clear();
+    return made;
+}
+
+void SummaryState::AdoptStoreLists(MadeFilterLists lists) {
+    if (m_sourceIsFile || lists.Records > m_store->size()) return;
+    for (const FilterKind kind : {FilterKind::Date, FilterKind::Client, FilterKind::Article})
+        if (!m_listPending[static_cast<int>(kind)]) return;
+    for (const FilterKind kind : {FilterKind::Date, FilterKind::Client, FilterKind::Article}) {
+        const int k = static_cast<int>(kind);
+        m_filters[k] = std::move(lists.Filters[k]);
+        m_offered[k] = std::move(lists.Offered[k]);
+        m_listPending[k] = false;
+    }
+    m_offeredDays = std::move(lists.OfferedDays);
+    // The numbers count every record already; the texts of the later ones are offered.
+    for (std::size_t pos = lists.Records; pos < m_store->size(); ++pos)
+        OfferRecordTexts((*m_store)[pos]);
+}
+
 void SummaryState::AddInvoiceToFilters(const InvoiceRecord& record) {
     m_filters[static_cast<int>(FilterKind::Number)].AddNextNumber();
+    OfferRecordTexts(record);
+}
+
+void SummaryState::OfferRecordTexts(const InvoiceRecord& record) {
     // A list still to be made takes the record when it is made.
     const auto offerTo = [this](FilterKind kind) {
         return [this, kind](std::string_view text) {

@@ -180,6 +180,17 @@ class FoldedTextSet {
     std::vector<std::uint32_t> m_firstOf;  // per text in capitals: the first text that had them
 };
 
+// The date, client and article lists of the first `Records` records of a source, made where
+// no summary is yet (on a helper thread, ahead of the summary window's first opening), for one
+// to take over.
+struct MadeFilterLists {
+    std::size_t Records = 0;
+    std::array<FilterChoices, kFilterKindCount> Filters{
+        FilterChoices(false), FilterChoices(false), FilterChoices(true), FilterChoices(true)};
+    std::array<FoldedTextSet, kFilterKindCount> Offered;
+    std::vector<bool> OfferedDays;
+};
+
 class SummaryState {
   public:
     // store: the invoice store's records; it must outlive this object.
@@ -232,6 +243,13 @@ class SummaryState {
 
     // Makes every list from source at once.
     void FillFilterLists(const InvoiceRecords& source);
+    // The store's lists but the numbers', made (when they were not) and handed over; this
+    // summary's are then to be made again.
+    MadeFilterLists TakeStoreLists();
+    // Lists made of the store's first records elsewhere take the place of those to be made;
+    // the records appended since are offered to them. Only while the store is the source and
+    // its lists are not made yet; otherwise nothing changes.
+    void AdoptStoreLists(MadeFilterLists lists);
     // record: one just appended to the source. A list still to be made takes it when it is.
     void AddInvoiceToFilters(const InvoiceRecord& record);
     void UpdateSummaryStatus();
@@ -255,6 +273,8 @@ class SummaryState {
     // Every list to be made from source on first use; the numbers' at once.
     void StartFilterLists(const InvoiceRecords& source);
     void MakeFilterList(FilterKind kind);
+    // The record's texts to the lists made already.
+    void OfferRecordTexts(const InvoiceRecord& record);
     void ClearList();
     void AppendEntry(std::size_t sourcePos);
     std::vector<std::size_t> Matches(FilterKind kind) const;

@@ -13,6 +13,8 @@
 #include "desk/qt_lookup_list_box.h"
 #include "masterdata/quoted_fields.h"
 #include "support/dialog_recorder.h"
+#include "summary/Iva_Con.h"
+#include "summary/filter_lists_ahead.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -23,7 +25,8 @@ std::string Records(int count) {
         InvoiceRecord r;
         r.SetSequence(i);
         r.SetNumber(std::to_string(i));
-        r.SetClient("Rossi Mario");
+        r.SetClient(i % 7 == 0 ? "Bianchi Anna " + std::to_string(i % 1000) : "Rossi Mario");
+        r.SetLine(0, {"C", "1", "Vite " + std::to_string(i % 3000)});
         bytes.append(reinterpret_cast<const char*>(r.RawBytes().data()), kInvoiceRecordSize);
     }
     return bytes;
@@ -93,6 +96,33 @@ TEST(StartupLoadWindow, AProgramEndedBeforeItsReadsArePutInPlaceEndsCleanly) {
         }
     }
     EXPECT_LE(dialogs.calls.size(), 8u);  // at most the two lines' messages at each start
+}
+
+// A large store's filter lists, made beside the invoice window once the store is in place, are
+// what the summary window shows at its first opening, invoices registered meanwhile included.
+TEST(StartupLoadWindow, FilterListsMadeAheadAreTheSummarysOwn) {
+    const TempFolder dir;
+    WriteFolder(dir);
+    dir.Write("fatture.dat", Records(60000));
+    DialogRecorder dialogs;
+    ZenfaProgram program(dir.Folder());
+    program.Show();
+    ProgramState& state = program.State();
+    ASSERT_NE(state.FilterListsMade, nullptr);
+    InvoiceRecord later;
+    later.SetSequence(60001);
+    later.SetClient("Zeta Ultimo");
+    later.SetLine(0, {"C", "1", "Nuova"});
+    state.Invoices.Append(later);  // waits for the lists being made
+
+    SummaryState& shown = program.Con().Summary();
+    EXPECT_EQ(state.FilterListsMade, nullptr);
+    EXPECT_FALSE(shown.FilterListPending(FilterKind::Client));
+    SummaryState atOnce(&state.Invoices.Records());
+    for (const FilterKind kind : {FilterKind::Date, FilterKind::Client, FilterKind::Article})
+        EXPECT_EQ(shown.Filter(kind).Items(), atOnce.Filter(kind).Items())
+            << static_cast<int>(kind);
+    EXPECT_EQ(shown.Filter(FilterKind::Client).Items().back(), "Zeta Ultimo");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/dates.h"
+#include "summary/filter_lists_ahead.h"
 #include "summary/summary_filters.h"
 #include "summary_test_records.h"
 
@@ -171,4 +173,48 @@ TEST(SummaryFilterLists, ALargeStoreIsListedAsOnePassInOrder) {
     EXPECT_EQ(after.clients, made.clients);
     EXPECT_EQ(after.articles, made.articles);
     EXPECT_EQ(after.numbers.back(), "N+");
+}
+
+// Lists made of the store elsewhere (on a helper thread, before the summary exists), then taken
+// over by the summary after invoices were registered: the same lists as made at once, whatever
+// the summary did before; a store read again in between drops them.
+TEST(SummaryFilterLists, ListsMadeAheadAndTakenOverAreTheListsMadeAtOnce) {
+    InvoiceRecords store = MixedStore();
+    store.reserve(store.size() + 2);
+    std::optional<MadeFilterLists> made;
+    {
+        FilterListsAhead ahead(store, false);
+        ahead.Finish();
+        made = ahead.Take();
+        EXPECT_FALSE(ahead.Take());  // once
+    }
+    ASSERT_TRUE(made);
+    for (const InvoiceRecord& r :
+         {MakeRecord(7, "F7", "03-03-2024", "Verdi", {{"1", "carta"}, {"1", "Righello"}}, 1),
+          MakeRecord(8, "F8", "01-03-2024", "VERDI", {{"1", "righello"}}, 1)})
+        store.push_back(r);
+    SummaryState adopting(&store);
+    adopting.AdoptStoreLists(std::move(*made));
+    EXPECT_FALSE(adopting.FilterListPending(FilterKind::Article));
+    SummaryState atOnce(&store);
+    EXPECT_EQ(ListsOf(adopting), ListsOf(atOnce));
+    EXPECT_EQ(ListsOf(adopting).clients, (Texts{"Bianchi", "Neri", "Verdi"}));
+
+    // A summary that made a list already keeps its own, and lists of more records than its
+    // store holds are not its store's.
+    SummaryState early(&store);
+    (void)early.Filter(FilterKind::Client);
+    SummaryState source(&store);
+    early.AdoptStoreLists(source.TakeStoreLists());
+    EXPECT_TRUE(early.FilterListPending(FilterKind::Date));
+    EXPECT_EQ(ListsOf(early), ListsOf(atOnce));
+    InvoiceRecords shorter = {MakeRecord(1, "G1", "05-05-2025", "Rossi", {{"1", "Vite"}}, 1)};
+    SummaryState other(&shorter);
+    SummaryState longer(&store);
+    other.AdoptStoreLists(longer.TakeStoreLists());
+    EXPECT_EQ(ListsOf(other), (Lists{{"G1"}, {"05-05-2025"}, {"Rossi"}, {"Vite"}}));
+
+    FilterListsAhead dropped(store, false);
+    dropped.Drop();
+    EXPECT_FALSE(dropped.Take());
 }
