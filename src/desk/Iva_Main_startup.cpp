@@ -75,26 +75,23 @@ void ShowListFileMessages(const std::vector<ListFileMessage>& messages) {
 
 }  // namespace
 
-// Where the process has cores to spare the reading starts now, beside the window's making;
-// on one core it would only take the window's time, so it starts once the window is drawn and
-// gives way to the window's thread from then on.
+// The reading starts once the window is drawn: beside the window's making it would take the
+// window's time, on one core by sharing it, on many by making the system map and fault in
+// memory for it all at once. On one core it gives way to the window's thread from then on.
 void TfrmIva::BeginStartupLoad() {
     if (!m_state.Startup) return;
     StartupLoad* load = m_state.Startup.get();
     // The window waits for the helper thread before it goes (~TfrmIva), so it is there for
     // the thread's last call.
-    const bool now = UsableCores() > 1;
-    const auto begin = [this, load, now] {
+    m_startupGate = new StartupLoadGate(this, [this, load] {
         load->Begin(
             [this] {
                 // Read with nobody asking: put in place as soon as the window is free.
                 QMetaObject::invokeMethod(this, [this] { TakeStartupLoad(); },
                                           Qt::QueuedConnection);
             },
-            !now);
-    };
-    m_startupGate = new StartupLoadGate(this, now ? std::function<void()>() : begin);
-    if (now) begin();
+            UsableCores() < 2);
+    });
 }
 
 std::size_t TfrmIva::InvoicesToNumberFrom() const {
