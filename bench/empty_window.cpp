@@ -1,7 +1,9 @@
-// The floor of a start-up: the least a Qt Widgets program does to show one window.
+// The floor of a start-up and of an end: the least a Qt Widgets program does to show one
+// window, and to end once it is shown.
 //   zenfa_empty_window REPORT WIDTH HEIGHT
 // Shows one empty window of the given size, writes "idle NS" (the monotonic clock once the
-// event loop is idle with the window shown) and "peak_kb KB" to REPORT, and ends.
+// event loop is idle with the window shown) and "peak_kb KB" to REPORT, then "exit_click NS"
+// as it leaves its event loop to end as a Qt program does; the starting script reaps it.
 
 #include <QApplication>
 #include <QWidget>
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
         report.Line("idle", std::to_string(bench::MonotonicNanoseconds()));
         report.Line("platform", QGuiApplication::platformName().toStdString());
         report.Line("peak_kb", std::to_string(bench::PeakResidentKilobytes()));
+        report.Line("exit_click", std::to_string(bench::MonotonicNanoseconds()));
         QCoreApplication::exit(0);
     });
     return app.exec();

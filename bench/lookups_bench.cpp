@@ -57,9 +57,9 @@ void BM_FillArticleLookup(benchmark::State& state) {
     for (auto _ : state) {
         auto problems = lookup.Fill(lines);
         benchmark::DoNotOptimize(problems);
-        // The order is sorted when first read, as opening a list box does: count it here.
-        benchmark::DoNotOptimize(lookup.Codes().Items().data());
-        benchmark::DoNotOptimize(lookup.Descriptions().Items().data());
+        // The order is made by the fill: its first item is there at once.
+        benchmark::DoNotOptimize(lookup.Codes().Item(0).Text.data());
+        benchmark::DoNotOptimize(lookup.Descriptions().Item(0).Text.data());
     }
     PerLine(state);
 }
@@ -70,7 +70,7 @@ void BM_FillClientLookup(benchmark::State& state) {
     for (auto _ : state) {
         auto problems = lookup.Fill(lines);
         benchmark::DoNotOptimize(problems);
-        benchmark::DoNotOptimize(lookup.Names().Items().data());
+        benchmark::DoNotOptimize(lookup.Names().Item(0).Text.data());
     }
     PerLine(state);
 }

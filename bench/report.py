@@ -127,7 +127,7 @@ def main():
     for name, small, large, ratio, target, ok in rows:
         cells = (name, fmt(small), fmt(large), ratio, target, "yes" if ok else "NO")
         print("  ".join(str(c).ljust(w) for c, w in zip(cells, widths)))
-    missed = [r[0] for r in rows if not r[5]]
+    missed = [f"{r[0]}: {r[3]}, target {r[4]}" for r in rows if not r[5]]
     if missed_out:
         with open(missed_out, "w", encoding="utf-8") as f:
             f.writelines(f"{m}\n" for m in missed)

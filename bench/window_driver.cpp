@@ -1,24 +1,33 @@
 // The real program on a data folder, driven through its windows as a user would, each input
 // timed until the event loop is idle again:
 //
-//   zenfa_window_bench FOLDER REPORT [--receipts]
+//   zenfa_window_bench FOLDER REPORT [--rereads | --receipts]
 //
 // It starts as the program does (ZenfaProgram, then Show), and once the invoice window is
-// idle runs one session: registers an invoice for a client and an article of the lists,
-// opens the summary window, the popups of the "Fattura" kind's two lists, filters a client
-// range of about 45 % of the invoices, opens the articles window, sorts it by Descrizione and
-// confirms, opens the clients window and leaves it, then asks to leave, keeps only the
-// invoices' "Salva" box and presses "Esci e SALVA". Every opening is the process's first.
+// idle runs one session: prints an invoice for a client and an article of the lists (to a
+// PDF in the folder, where no printer is installed) and registers it, opens the summary
+// window, the popups of the "Fattura" kind's two lists, chooses the "Cliente" kind and opens
+// its list, filters a client range of about 45 % of the invoices, chooses the "Articolo" kind
+// and opens its list, opens the articles window, sorts it by Descrizione and confirms, opens
+// the clients window and leaves it, then asks to leave, keeps only the invoices' "Salva" box
+// and presses "Esci e SALVA". Every opening is the process's first.
 // Each input comes a user's pause (kUserPauseMs) after the answer to the one before.
+// --rereads: instead ten times "Rileggi" of the invoices alone from the exit window, then
+// "Esci" without saving; the resident memory is written after the start and after each one.
 // --receipts: on a folder with the electronic invoice on and a receipt per invoice, only the
 // summary's first opening (step summary_open_receipts), which reads what came, then it leaves.
 // REPORT gets one "key value" line per fact (bench/window_runs.py reads it):
 //   idle NS            monotonic clock when the invoice window was shown and idle
+//   loaded NS          monotonic clock when what the start reads beside the window was in
+//                      place, asked for at once after idle (the first input would ask for it)
 //   startup_peak_kb KB VmHWM then
 //   step NAME MS       one timed input, from the input until idle
 //   dialog TEXT        every message or question, answered as soon as it is idle
 //   peak_kb KB         VmHWM once every window was used
 //   exit_click NS      monotonic clock when "Esci e SALVA" was pressed
+//   rss_start KB       with --rereads: VmRSS once the start's reads are in place and the
+//                      filter lists it makes ahead are made
+//   rss_reread N KB    VmRSS after the Nth "Rileggi"
 //   error TEXT         the session could not go on; the process ends with status 3
 
 #include <QAbstractButton>
@@ -50,6 +59,7 @@
 #include "ui/masterdata/Iva_Cli.h"
 #include "core/masterdata/quoted_fields.h"
 #include "ui/summary/Iva_Con.h"
+#include "core/summary/filter_lists_ahead.h"
 
 namespace {
 
@@ -116,6 +126,9 @@ struct Step {
     std::string name;  // empty: not timed
     std::function<void()> input;
     std::function<void()> after;
+    // The input dispatches events itself until it is done (printing does, so that Esc can
+    // stop it): the wait for idle begins once it has returned.
+    bool waitsAfterInput = false;
 };
 
 // Nobody gives the next input the instant the window answers: each one comes this long
@@ -126,8 +139,9 @@ constexpr int kUserPauseMs = 300;
 
 class Session {
   public:
-    void Add(std::string name, std::function<void()> input, std::function<void()> after = {}) {
-        m_steps.push_back({std::move(name), std::move(input), std::move(after)});
+    void Add(std::string name, std::function<void()> input, std::function<void()> after = {},
+             bool waitsAfterInput = false) {
+        m_steps.push_back({std::move(name), std::move(input), std::move(after), waitsAfterInput});
     }
     void Start() {
         QTimer::singleShot(kUserPauseMs, qApp, [this] { RunNext(); });
@@ -141,6 +155,11 @@ class Session {
         if (m_next == m_steps.size()) return;
         const std::size_t i = m_next++;
         const long long start = bench::MonotonicNanoseconds();
+        if (m_steps[i].waitsAfterInput) {
+            m_steps[i].input();
+            WaitThenFinish(i, start);
+            return;
+        }
         // Armed before the input: an input that opens a modal window returns only when the
         // window closes, and the wait must run inside that window's loop.
         WaitThenFinish(i, start);
@@ -242,6 +261,14 @@ void AddSession(Session& s, ZenfaProgram& program) {
 
     s.Add({}, [&program] { ComposeInvoice(program); });
     s.Add(
+        "print", [&iva] { Click(Child<QPushButton>(&iva, "bbStampa")); },
+        [&program] {
+            if (!program.State().Desk.InvoicePrinted)
+                Fail("Stampa printed nothing: " +
+                     Child<StatusHeader>(&program.Iva(), "hdrSts")->SectionText(1).toStdString());
+        },
+        true);
+    s.Add(
         "register", [&iva] { Click(Child<QPushButton>(&iva, "bbReg")); },
         [&program, storeCount] {
             if (program.State().Invoices.Count() != storeCount + 1)
@@ -257,7 +284,9 @@ void AddSession(Session& s, ZenfaProgram& program) {
     s.Add({}, [con] { Child<QComboBox>(&con(), "cmbF_D")->hidePopup(); });
     s.Add("summary_to_list", [con] { OpenPopup(Child<QComboBox>(&con(), "cmbF_A")); });
     s.Add({}, [con] { Child<QComboBox>(&con(), "cmbF_A")->hidePopup(); });
-    s.Add({}, [con] { Click(Child<QRadioButton>(&con(), "rbCli")); });
+    s.Add("summary_kind_client", [con] { Click(Child<QRadioButton>(&con(), "rbCli")); });
+    s.Add("summary_client_list", [con] { OpenPopup(Child<QComboBox>(&con(), "cmbC_Da")); });
+    s.Add({}, [con] { Child<QComboBox>(&con(), "cmbC_Da")->hidePopup(); });
     s.Add({}, [con, &program] {
         auto* from = Child<QComboBox>(&con(), "cmbC_Da");
         auto* to = Child<QComboBox>(&con(), "cmbC_A");
@@ -270,6 +299,9 @@ void AddSession(Session& s, ZenfaProgram& program) {
             g_report->Line("filtered", std::to_string(con().Summary().SummaryList().size()) + " " +
                                            std::to_string(program.State().Invoices.Count()));
         });
+    s.Add("summary_kind_article", [con] { Click(Child<QRadioButton>(&con(), "rbArt")); });
+    s.Add("summary_article_list", [con] { OpenPopup(Child<QComboBox>(&con(), "cmbA_Da")); });
+    s.Add({}, [con] { Child<QComboBox>(&con(), "cmbA_Da")->hidePopup(); });
     s.Add({}, [con] { Click(Child<QPushButton>(&con(), "bbFine")); });
 
     s.Add(
@@ -321,6 +353,39 @@ void AddSession(Session& s, ZenfaProgram& program) {
     });
 }
 
+// Ten times: the exit window, every "Salva" box unticked and "Rileggi Fatture" ticked, its
+// "Rileggi"; then the exit window again and "Esci" with nothing to save.
+void AddRereads(Session& s, ZenfaProgram& program) {
+    TfrmIva& iva = program.Iva();
+    TfrmMsg& msg = program.Msg();
+    s.Windows = {&msg};
+    const auto openExit = [&s, &iva, &msg] {
+        s.Add(
+            {}, [&iva] { Click(Child<QToolButton>(&iva, "ssEsc")); },
+            [&msg] {
+                if (!msg.isVisible()) Fail("the exit window did not open");
+            });
+        s.Add({}, [&msg] {
+            for (const char* name : {"cbS_I", "cbS_F", "cbS_C", "cbS_A"})
+                if (Child<QCheckBox>(&msg, name)->isChecked()) Click(Child<QCheckBox>(&msg, name));
+        });
+    };
+    for (int n = 1; n <= 10; ++n) {
+        openExit();
+        s.Add({}, [&msg] {
+            if (!Child<QCheckBox>(&msg, "cbR_F")->isChecked()) Click(Child<QCheckBox>(&msg, "cbR_F"));
+        });
+        s.Add(
+            {}, [&msg] { Click(Child<QPushButton>(&msg, "bbSalva")); },
+            [n] {
+                g_report->Line("rss_reread", std::to_string(n) + " " +
+                                                 std::to_string(bench::ResidentKilobytes()));
+            });
+    }
+    openExit();
+    s.Add({}, [&msg] { Click(Child<QPushButton>(&msg, "bbEsci")); });
+}
+
 // The summary's first opening with the exchange system's receipts to take in, and out.
 void AddReceiptsSession(Session& s, ZenfaProgram& program) {
     TfrmIva& iva = program.Iva();
@@ -350,9 +415,10 @@ void AddReceiptsSession(Session& s, ZenfaProgram& program) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fputs("usage: zenfa_window_bench FOLDER REPORT [--receipts]\n", stderr);
+        std::fputs("usage: zenfa_window_bench FOLDER REPORT [--rereads | --receipts]\n", stderr);
         return 2;
     }
+    const std::string mode = argc > 3 ? argv[3] : "";
     bench::ReportFile report(argv[2]);
     if (!report.Ok()) return 2;
     g_report = &report;
@@ -377,15 +443,23 @@ int main(int argc, char** argv) {
             return;
         }
         report.Line("idle", std::to_string(bench::MonotonicNanoseconds()));
+        program.State();  // puts the start's reads in place, waiting for them if need be
+        report.Line("loaded", std::to_string(bench::MonotonicNanoseconds()));
         report.Line("startup_peak_kb", std::to_string(bench::PeakResidentKilobytes()));
         report.Line("platform", QGuiApplication::platformName().toStdString());
         report.Line("window", std::to_string(program.Iva().width()) + " " +
                                   std::to_string(program.Iva().height()));
         report.Line("data_invoices", std::to_string(program.State().Invoices.Count()));
-        if (argc > 3 && std::string(argv[3]) == "--receipts")
+        if (mode == "--rereads") {
+            // The start's work is done once the filter lists it makes ahead are made too.
+            if (program.State().FilterListsMade) program.State().FilterListsMade->Finish();
+            report.Line("rss_start", std::to_string(bench::ResidentKilobytes()));
+            AddRereads(session, program);
+        } else if (mode == "--receipts") {
             AddReceiptsSession(session, program);
-        else
+        } else {
             AddSession(session, program);
+        }
         session.Start();
     };
     bench::WhenIdle(started);

@@ -43,16 +43,27 @@ inline void WhenIdle(std::function<void()> done, int pass = 0) {
     });
 }
 
-// The process's peak resident memory so far, in kilobytes (VmHWM), 0 when unknown.
-inline long PeakResidentKilobytes() {
+// A "Vm..." figure of the process's status, in kilobytes, 0 when unknown.
+inline long StatusKilobytes(const char* key) {
     std::FILE* f = std::fopen("/proc/self/status", "r");
     if (!f) return 0;
     char line[256];
     long kb = 0;
+    const std::size_t n = std::strlen(key);
     while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
+        if (std::strncmp(line, key, n) == 0) kb = std::strtol(line + n, nullptr, 10);
     std::fclose(f);
     return kb;
+}
+
+// The process's peak resident memory so far, in kilobytes (VmHWM), 0 when unknown.
+inline long PeakResidentKilobytes() {
+    return StatusKilobytes("VmHWM:");
+}
+
+// Its resident memory now (VmRSS).
+inline long ResidentKilobytes() {
+    return StatusKilobytes("VmRSS:");
 }
 
 // One "key value" line per fact, flushed at once: the process may end, or be killed for

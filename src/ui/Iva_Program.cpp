@@ -6,9 +6,6 @@
 #include <QIcon>
 #include <QSocketNotifier>
 #include <csignal>
-#include <malloc.h>
-#include <exception>
-#include <thread>
 
 #include "core/common/folder_lock.h"
 #include "core/common/running_copy.h"
@@ -32,29 +29,6 @@ namespace {
 constexpr int kRunningCopyAnswerWait = 2000;
 constexpr int kStartFailed = 1;
 
-// Giving back the memory of a large run (the store, the lists) takes as long as Qt's own end:
-// the two go side by side on two cores. The application object owns this and, going last,
-// waits for the freeing, so the state's destructors have run before the process ends.
-class StateFreeing : public QObject {
-  public:
-    StateFreeing(QObject* application, std::unique_ptr<ProgramState> state)
-        : QObject(application), m_thread([state = std::move(state)]() mutable { state.reset(); }) {}
-
-  private:
-    std::jthread m_thread;
-};
-
-void FreeWhileQtEnds(std::unique_ptr<ProgramState>& state) {
-    if (QCoreApplication* application = QCoreApplication::instance()) {
-        try {
-            new StateFreeing(application, std::move(state));
-        } catch (const std::exception&) {
-            // No thread to be had: freed here, as before.
-        }
-    }
-    state.reset();
-}
-
 // Every size drawn, so each window and the task bar take the sharp one.
 QIcon ProgramIcon() {
     QIcon icon;
@@ -73,10 +47,6 @@ ZenfaProgram::ZenfaProgram(const std::string& dataFolder, Dialogs* dialogs)
     // A file-size limit met by a save must make the write fail with its message, not end the
     // program with the invoices it holds.
     std::signal(SIGXFSZ, SIG_IGN);
-    // The helper threads (the store's read, the lookups' and filter lists' sorting) allocate
-    // for a moment and hand back what they keep: in the one shared heap their freed blocks
-    // serve the windows after, where an arena of each thread's own would stay resident.
-    mallopt(M_ARENA_MAX, 1);
     // Before the first message, which may be the one-copy lock's.
     UseItalianDesktop();
     ReturnKeyboardWhenModalWindowsClose();
@@ -86,7 +56,7 @@ ZenfaProgram::ZenfaProgram(const std::string& dataFolder, Dialogs* dialogs)
     if (m_state->Desk.DataFolder.back() != '/') m_state->Desk.DataFolder += '/';
     if (!LockDataFolder()) return;
     ProgramStartTalk talk(*m_state, m_dialogs);
-    if (StartSession(*m_state, talk) != StartOutcome::Started) {
+    if (StartSession(*m_state, talk, StartReads::StoreMayWait) != StartOutcome::Started) {
         m_exitCode = kStartFailed;
         return;
     }
@@ -106,11 +76,6 @@ ZenfaProgram::ZenfaProgram(const std::string& dataFolder, Dialogs* dialogs)
 }
 
 ZenfaProgram::~ZenfaProgram() = default;
-
-void ZenfaProgram::StateRelease::operator()(ProgramState* state) const {
-    std::unique_ptr<ProgramState> owned(state);
-    FreeWhileQtEnds(owned);
-}
 
 // Two copies on one folder would both number from the same store, and the last to save
 // would drop the other's invoices: the second one stops before reading anything, and brings
@@ -180,31 +145,53 @@ void ZenfaProgram::BringToFront() {
     }
 }
 
+void ZenfaProgram::TakeStartupLoad() {
+    if (m_iva) m_iva->TakeStartupLoad();
+}
+
+ProgramState& ZenfaProgram::State() {
+    TakeStartupLoad();
+    return *m_state;
+}
+
+TfrmIva& ZenfaProgram::Iva() {
+    TakeStartupLoad();
+    return *m_iva;
+}
+
 TfrmDlg& ZenfaProgram::Dlg() {
+    TakeStartupLoad();
     return *m_dlg;
 }
 
 TfrmOpz& ZenfaProgram::Opz() {
+    TakeStartupLoad();
     return *m_opz;
 }
 
 TfrmCli& ZenfaProgram::Cli() {
+    TakeStartupLoad();
     return *m_cli;
 }
 
 TfrmArt& ZenfaProgram::Art() {
+    TakeStartupLoad();
     return *m_art;
 }
 
 TfrmMsg& ZenfaProgram::Msg() {
+    TakeStartupLoad();
     return *m_msg;
 }
 
 TfrmCon& ZenfaProgram::Con() {
+    TakeStartupLoad();
     return m_iva->SummaryWindow();
 }
 
 void ZenfaProgram::SaveAtSessionEnd() {
+    // What the session's end saves is what the exit window would offer: the start's reads too.
+    TakeStartupLoad();
     m_msg->SaveAtSessionEnd();
     if (m_lock) m_lock->Release();
 }

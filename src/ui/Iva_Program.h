@@ -22,8 +22,10 @@ class QSocketNotifier;
 class SessionEndWatcher;
 
 // One run of the program: the engine's session, started (every data file read and every
-// start-up message said) before any window exists, then the windows over it. The summary
-// window is made at its first opening.
+// start-up message said) before any window exists, then the windows over it. Where nothing
+// said at the start depends on them, fatture.dat and the lists are instead read once the
+// invoice window is drawn and put in place, with their messages, before the first input.
+// The summary window is made at its first opening.
 // Needs a QApplication. The program entry, the start-up benchmark and the whole-day test all
 // start Zenfa through here.
 class ZenfaProgram {
@@ -40,10 +42,12 @@ public:
     // or the user chose not to go on, 1 when the start ended on a fatal check.
     int ExitCode() const { return m_exitCode; }
 
-    ProgramState& State() { return *m_state; }
+    // Each of these first puts in place what the start read beside the window, as the first
+    // input would: whoever reaches the state or a window from outside finds it as a user would.
+    ProgramState& State();
     ProgramPrinter& Printer() { return m_printer; }
     Dialogs& Dialog() { return m_dialogs; }
-    TfrmIva& Iva() { return *m_iva; }
+    TfrmIva& Iva();
     TfrmDlg& Dlg();
     TfrmOpz& Opz();
     TfrmCli& Cli();
@@ -60,15 +64,11 @@ private:
     void ListenForSecondStarts();
     void BringToFront();
     void SaveAtSessionEnd();
-
-    // Gives the state back once no window reads it.
-    struct StateRelease {
-        void operator()(ProgramState* state) const;
-    };
+    void TakeStartupLoad();
 
     int m_exitCode = 0;
     // First made, last to go: every window reads it.
-    std::unique_ptr<ProgramState, StateRelease> m_state;
+    std::unique_ptr<ProgramState> m_state;
     ProgramDialogs m_ownDialogs;
     Dialogs& m_dialogs;
     ProgramPrinter m_printer;

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QMessageBox>
+#include <optional>
+#include <vector>
 
 #include "core/session/program_state.h"
 #include "ui/dialogs/dialogs.h"
@@ -19,8 +21,33 @@ int ProgramStartTalk::Show(const DialogRequest& request) {
     return m_dialogs.Show(request);
 }
 
+namespace {
+
+// The messages of a read, kept to be shown later.
+class HeldMessages final : public Dialogs {
+  public:
+    int Show(const DialogCall& call) override {
+        m_calls.push_back(call);
+        return 1;
+    }
+    using Dialogs::Show;
+    const std::vector<DialogCall>& Calls() const { return m_calls; }
+
+  private:
+    std::vector<DialogCall> m_calls;
+};
+
+}  // namespace
+
 void ProgramStartTalk::SettingsRead() {
-    m_logo = ReadStartLogo(m_state.Settings, m_dialogs);
+    HeldMessages held;
+    m_logo = ReadStartLogo(m_state.Settings, held);
+    if (held.Calls().empty()) return;
+    // A start that reads fatture.dat beside the window says its message before the logo's:
+    // the store is put in place now.
+    if (const std::optional<DialogRequest> message = PutStartupStore(m_state))
+        m_dialogs.Show(*message);
+    for (const DialogCall& call : held.Calls()) m_dialogs.Show(call);
 }
 
 std::string ProgramStartTalk::Now() {

@@ -21,29 +21,6 @@ struct DescriptorCloser {
     ~DescriptorCloser() { ::close(fd); }
 };
 
-// The replaced files still open while a ReplacedFilesHeld lives; GUI thread only.
-struct HeldFiles {
-    int Holders = 0;
-    std::vector<int> Files;
-};
-HeldFiles& Held() {
-    static HeldFiles held;
-    return held;
-}
-
-// Closing the last reference to a replaced file frees its blocks: done on a thread that the
-// program's end does not wait for.
-void LetGo(std::vector<int> files) {
-    if (files.empty()) return;
-    try {
-        std::thread([files] {
-            for (int fd : files) ::close(fd);
-        }).detach();
-    } catch (const std::system_error&) {
-        for (int fd : files) ::close(fd);
-    }
-}
-
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
@@ -62,21 +39,16 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// The disk is set to work on each piece as soon as it is in the cache, while the next piece is
-// copied: the sync that ends the save then waits for the last pieces, not for the whole file.
-constexpr std::size_t kWritebackPiece = std::size_t{4} << 20;
-
-// The next piece of the file, which starts at `offset`.
-bool WritePieceStartingWriteback(int fd, const FileContents& contents, std::size_t offset,
-                                 std::size_t length, std::string& room) {
-    for (std::size_t done = 0; done < length;) {
-        const std::string_view bytes = contents.Piece(offset + done, length - done, room);
+// Written a piece at a time, so that a save needs no copy of the whole file; false when `stop`
+// is set part way.
+bool WriteContents(int fd, const FileContents& contents, const std::atomic<bool>* stop) {
+    std::string room;
+    for (std::size_t done = 0; done < contents.Size();) {
+        if (stop && *stop) return false;
+        const std::string_view bytes = contents.Piece(done, contents.Size() - done, room);
         if (bytes.empty() || !WriteAll(fd, bytes)) return false;
         done += bytes.size();
     }
-    // Only a head start: whatever it does not send, the fsync after it does.
-    ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length),
-                      SYNC_FILE_RANGE_WRITE);
     return true;
 }
 
@@ -161,49 +133,11 @@ std::string TemporaryFor(const std::string& target) {
            std::to_string(counter++);
 }
 
-// Replacing a file of many megabytes costs the kernel its pages and blocks, a good part of
-// the save if the rename paid it. The old file is held open over the rename: its cached
-// pages are dropped on another core meanwhile, and its blocks are freed by the last close,
-// later and elsewhere (LetGo).
-class OldFileHold {
-  public:
-    explicit OldFileHold(const SaveTarget& target)
-        : m_fd(target.Exists ? ::open(target.Path.c_str(), O_RDONLY | O_CLOEXEC) : -1) {
-        if (m_fd < 0) return;
-        try {
-            m_dropPages =
-                std::thread([fd = m_fd] { ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED); });
-        } catch (const std::system_error&) {
-        }
-    }
-    ~OldFileHold() {
-        if (m_dropPages.joinable()) m_dropPages.join();
-        if (m_fd < 0) return;
-        if (Held().Holders > 0)
-            Held().Files.push_back(m_fd);
-        else
-            LetGo({m_fd});
-    }
-    OldFileHold(const OldFileHold&) = delete;
-    OldFileHold& operator=(const OldFileHold&) = delete;
-
-  private:
-    int m_fd;
-    std::thread m_dropPages;
-};
-
 // The temporary made, written whole and synced, with the replaced file's permissions; false
 // (and no temporary left) otherwise, or when `stop` is set before the end.
 bool WriteTemporary(int fd, const std::string& temp, const SaveTarget& target,
                     const FileContents& contents, const std::atomic<bool>* stop) {
-    std::string room;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < contents.Size();) {
-        const std::size_t piece = std::min(kWritebackPiece, contents.Size() - done);
-        ok = !(stop && *stop) && WritePieceStartingWriteback(fd, contents, done, piece, room);
-        done += piece;
-    }
-    ok = ok && !(stop && *stop) && ::fsync(fd) == 0;
+    bool ok = WriteContents(fd, contents, stop) && !(stop && *stop) && ::fsync(fd) == 0;
     // Keep the permissions of the file being replaced.
     if (ok && target.Exists) ::fchmod(fd, target.Mode);
     ok = (::close(fd) == 0) && ok;
@@ -241,7 +175,6 @@ bool WriteFileAtomically(const std::string& path, const FileContents& contents,
         const bool folderRefused = errno == EACCES || errno == EPERM;
         return target.Exists && folderRefused && RewriteInPlace(target.Path, contents);
     }
-    const OldFileHold old(target);
     return WriteTemporary(fd, temp, target, contents, nullptr) &&
            PutInPlace(temp, target, contents, beforeRename);
 }
@@ -313,7 +246,6 @@ bool AtomicWriteAhead::Commit() {
         return false;
     }
     if (target.Exists) ::chmod(w.Temp.c_str(), target.Mode);
-    const OldFileHold old(target);
     return PutInPlace(w.Temp, target, *w.Contents, w.Check);
 }
 
@@ -373,14 +305,4 @@ void RemoveStaleTemporaries(const std::string& folder) {
             !ProcessAlive(WriterOfTemporary(name)))
             std::filesystem::remove(entry.path(), ec);
     }
-}
-
-ReplacedFilesHeld::ReplacedFilesHeld() {
-    ++Held().Holders;
-}
-
-ReplacedFilesHeld::~ReplacedFilesHeld() {
-    if (--Held().Holders > 0) return;
-    LetGo(std::move(Held().Files));
-    Held().Files.clear();
 }

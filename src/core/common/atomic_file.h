@@ -84,17 +84,6 @@ class AtomicWriteAhead {
     std::unique_ptr<Writing> m_writing;
 };
 
-// Freeing a large replaced file's blocks holds up the disk's next sync. While one of these
-// lives, the files that saves replace are let go only when it ends, off the calling thread:
-// made around a group of saves, so that none of them waits for the one before.
-class ReplacedFilesHeld {
-  public:
-    ReplacedFilesHeld();
-    ~ReplacedFilesHeld();
-    ReplacedFilesHeld(const ReplacedFilesHeld&) = delete;
-    ReplacedFilesHeld& operator=(const ReplacedFilesHeld&) = delete;
-};
-
 // Appends one record to a file of records of record.size() bytes, made when missing, and
 // syncs it before returning. A piece that an earlier append left cut short is cut off first,
 // so every record stays at a multiple of the record size.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -42,6 +43,35 @@ bool FitsReal48(double v) {
 }
 
 double RoundToReal48(double v) {
+    // A finite double, taken apart as bits: the sums of the summary's status line round
+    // hundreds of thousands of amounts, and the library's frexp and ldexp are calls each.
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const auto doubleExponent = static_cast<int>((bits >> 52) & 0x7FF);
+    if (doubleExponent != 0 && doubleExponent != 0x7FF) {
+        constexpr int kDroppedBits = 52 - kFractionBits;  // 13
+        std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+        const std::uint64_t dropped = significand & ((std::uint64_t{1} << kDroppedBits) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (kDroppedBits - 1);
+        significand >>= kDroppedBits;
+        // To nearest, ties to even, as nearbyint does.
+        if (dropped > half || (dropped == half && (significand & 1))) ++significand;
+        int exponent = doubleExponent - 1023 + kExponentBias;
+        if (significand == (std::uint64_t{1} << (kFractionBits + 1))) {
+            significand >>= 1;
+            ++exponent;
+        }
+        const bool negative = (bits >> 63) != 0;
+        if (exponent < 1) return 0.0;
+        if (exponent > 255) return negative ? -Real48Max() : Real48Max();
+        const std::uint64_t rounded =
+            (bits & (std::uint64_t{1} << 63)) |
+            (static_cast<std::uint64_t>(exponent - kExponentBias + 1023) << 52) |
+            ((significand & ((std::uint64_t{1} << kFractionBits) - 1)) << kDroppedBits);
+        double r;
+        std::memcpy(&r, &rounded, sizeof r);
+        return r;
+    }
     if (std::isnan(v) || v == 0.0) return 0.0;
     const bool negative = std::signbit(v);
     if (std::isinf(v)) return negative ? -Real48Max() : Real48Max();
@@ -75,8 +105,11 @@ double DecodeReal48(const std::uint8_t* bytes) {
     for (int i = 5; i >= 1; --i) field = (field << 8) | bytes[i];
     const bool negative = (field >> kFractionBits) & 1;
     const std::uint64_t fraction = field & ((std::uint64_t{1} << kFractionBits) - 1);
-    const double magnitude =
-        std::ldexp(static_cast<double>(fraction + (std::uint64_t{1} << kFractionBits)),
-                   exponent - kExponentBias - kFractionBits);
-    return negative ? -magnitude : magnitude;
+    // Every Real48 is a normal double: its bits are put together directly.
+    const std::uint64_t bits = (std::uint64_t{negative} << 63) |
+                               (static_cast<std::uint64_t>(exponent - kExponentBias + 1023) << 52) |
+                               (fraction << (52 - kFractionBits));
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }

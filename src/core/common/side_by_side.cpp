@@ -1,12 +1,27 @@
 #include "core/common/side_by_side.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+unsigned UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 void RunSideBySide(const std::function<void()>& beside, const std::function<void()>& here) {
+    if (UsableCores() < 2) {
+        beside();
+        here();
+        return;
+    }
     std::exception_ptr besideFailed;
     std::thread helper;
     try {
@@ -35,7 +50,8 @@ void RunSideBySide(const std::function<void()>& beside, const std::function<void
 
 void RunInParts(std::size_t count, unsigned most,
                 const std::function<void(std::size_t begin, std::size_t end)>& part) {
-    const std::size_t parts = std::max<std::size_t>(1, std::min<std::size_t>(most, count));
+    const std::size_t parts =
+        std::max<std::size_t>(1, std::min<std::size_t>({most, count, UsableCores()}));
     std::vector<std::exception_ptr> failed(parts);
     const auto run = [&](std::size_t i) {
         try {

@@ -43,6 +43,16 @@ void InvoiceRecords::ReadPart(std::size_t i, std::size_t offset, std::size_t len
                 into.m_bytes.data());
 }
 
+std::string_view InvoiceRecords::ShortString(std::size_t i, std::size_t offset,
+                                             std::size_t capacity, InvoiceRecord& spill) const {
+    std::size_t length = 0;
+    if (const std::uint8_t* place = KeptShortString(CompactAt(i), offset, capacity, length))
+        return std::string_view(reinterpret_cast<const char*>(place) + 1, length);
+    if (length == 0) return {};
+    ReadPart(i, offset, length + 1, spill);
+    return spill.ShortStringView(offset, capacity);
+}
+
 InvoiceRecord InvoiceRecords::at(std::size_t i) const {
     if (i >= size()) throw std::out_of_range("InvoiceRecords::at");
     return (*this)[i];
@@ -72,11 +82,13 @@ void InvoiceRecords::AppendOne(const std::uint8_t* record) {
         const std::size_t room = std::min(m_roomAhead, kSegmentRecords);
         m_roomAhead -= room;
         ReserveIn(fresh, room);
-        fresh.Words.assign(kSlack, 0);
+        fresh.Words.append(kSlack, 0);
     }
     Segment& s = m_segments.back();
     s.Starts.push_back(static_cast<std::uint32_t>(s.Words.size() - kSlack));
-    s.Words.insert(s.Words.end() - kSlack, static_cast<const std::uint8_t*>(compact), end);
+    s.Words.drop_back(kSlack);
+    s.Words.append(compact, static_cast<std::size_t>(end - compact));
+    s.Words.append(kSlack, 0);
     ++m_size;
 }
 
@@ -108,6 +120,15 @@ void InvoiceRecords::reserve(std::size_t count) {
         ReserveIn(last, inLast);
     }
     m_roomAhead = std::max(m_roomAhead, count - inLast);
+}
+
+void InvoiceRecords::TrimReserve(std::size_t room) {
+    for (std::size_t i = 0; i < m_segments.size(); ++i) {
+        Segment& s = m_segments[i];
+        const bool last = i + 1 == m_segments.size();
+        const std::size_t records = last ? std::min(room, kSegmentRecords - s.Starts.size()) : 0;
+        s.Words.TrimTo(records * kMostCompact);
+    }
 }
 
 void InvoiceRecords::clear() {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/common/atomic_file.h"
+#include "core/common/prefetch.h"
+#include "core/common/mapped_bytes.h"
 #include "core/desk/invoice_record.h"
 
 // A run of invoice records, in order, as the store and an opened summary hold them. Most of a
@@ -33,6 +35,12 @@ class InvoiceRecords {
     // lie in) into `into`, whose other bytes stay as they are: a scan that reads a field of
     // every record reads it into one record, and makes none whole.
     void ReadPart(std::size_t i, std::size_t offset, std::size_t length, InvoiceRecord& into) const;
+    // The short string of record i at offset (its length byte there, room for capacity bytes
+    // after it): in place in the run's memory when its bytes are kept in one piece, as they
+    // are unless the text holds four zero bytes in a row, else read into spill. Valid until
+    // the run changes or spill is used again.
+    std::string_view ShortString(std::size_t i, std::size_t offset, std::size_t capacity,
+                                 InvoiceRecord& spill) const;
     // The same, or std::out_of_range.
     InvoiceRecord at(std::size_t i) const;
     InvoiceRecord back() const { return (*this)[size() - 1]; }
@@ -46,6 +54,9 @@ class InvoiceRecords {
     // Room for `count` records however little they shrink. Memory that is never written is
     // never taken, so a load reserves for the records its file holds, once.
     void reserve(std::size_t count);
+    // Gives back the room reserved beyond the records held, but for `room` more records in
+    // the last segment: a load that is made again and again then takes what its records need.
+    void TrimReserve(std::size_t room);
     void clear();
 
     // The file bytes of the run [offset, offset + length), which must lie within FileSize(),
@@ -55,20 +66,11 @@ class InvoiceRecords {
     void CopyFileBytes(std::size_t offset, std::size_t length, std::uint8_t* out) const;
     std::string FileBytes() const;
 
-    // Asks for the start of record i's memory (its mask and first words) ahead of a scan
-    // that reaches it soon; the rest follows in order.
+    // Asks for the start of record i's memory (its mask, its amounts and its first words)
+    // ahead of a scan that reaches it soon; the rest follows in order.
     void Prefetch(std::size_t i) const {
-        if (i < size()) __builtin_prefetch(CompactAt(i));
+        if (i < size()) PrefetchForReading(CompactAt(i));
     }
-    // The same for the end of its memory, where its last words (the amounts) are.
-    void PrefetchEnd(std::size_t i) const {
-        if (i >= size()) return;
-        const Segment& s = m_segments[i / kSegmentRecords];
-        const std::size_t j = i % kSegmentRecords;
-        const std::size_t end = j + 1 < s.Starts.size() ? s.Starts[j + 1] : s.Words.size();
-        __builtin_prefetch(s.Words.data() + end - 1);
-    }
-
     // The same records; their compact forms are equal exactly when their bytes are.
     bool operator==(const InvoiceRecords& other) const {
         return m_size == other.m_size && m_segments == other.m_segments;
@@ -108,7 +110,7 @@ class InvoiceRecords {
 
   private:
     struct Segment {
-        std::vector<std::uint8_t> Words;    // each record: its mask, then its kept words
+        MappedBytes Words;                  // each record: its mask, then its kept words
         std::vector<std::uint32_t> Starts;  // where each record begins in Words
         bool operator==(const Segment&) const = default;
     };

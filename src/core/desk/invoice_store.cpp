@@ -75,15 +75,6 @@ void InvoiceStore::ReplaceExtras(DocumentExtras extras, std::string bytesOnDisk,
 
 namespace {
 
-// What reading fatture.dat gave, not yet put into a store.
-struct StoreRead {
-    InvoiceFileResult Result;
-    bool Replaces = false;  // the records read stand for the store, even after an error
-    InvoiceRecords Records;
-    std::string ExtrasBytes;
-    bool ExtrasUnread = false;
-};
-
 // FATTURE_EXTRA.TXT, small: read whole. Anything but a regular file, or a read that fails,
 // is a file not read.
 bool ReadExtrasFile(const std::string& dataFolder, std::string& bytes) {
@@ -113,11 +104,17 @@ void ReadSegment(int fd, SegmentRead& segment, std::size_t room) {
     segment.Records.reserve(segment.Count + room);
     segment.Failed = !AppendRecordsFromFile(fd, segment.First * kInvoiceRecordSize,
                                             segment.Count * kInvoiceRecordSize, segment.Records);
+    // Reserved for the records at their largest; they take about half of that.
+    segment.Records.TrimReserve(room);
 }
 
-StoreRead ReadStoreFile(const std::string& dataFolder) {
+}  // namespace
+
+namespace {
+
+InvoiceStoreFile ReadStoreRecords(const std::string& dataFolder) {
     const std::string name = InvoiceStoreFileName(dataFolder);
-    StoreRead read;
+    InvoiceStoreFile read;
     std::error_code ec;
     const auto status = std::filesystem::status(name, ec);
     if (status.type() == std::filesystem::file_type::not_found) {
@@ -181,14 +178,16 @@ StoreRead ReadStoreFile(const std::string& dataFolder) {
     return read;
 }
 
-StoreRead ReadStoreFiles(const std::string& dataFolder) {
-    StoreRead read = ReadStoreFile(dataFolder);
+}  // namespace
+
+InvoiceStoreFile ReadInvoiceStoreFile(const std::string& dataFolder) {
+    InvoiceStoreFile read = ReadStoreRecords(dataFolder);
     read.ExtrasUnread = !ReadExtrasFile(dataFolder, read.ExtrasBytes);
     return read;
 }
 
-InvoiceFileResult PutIntoStore(StoreRead read, const std::string& dataFolder, InvoiceStore& store,
-                               bool& invoicesChanged) {
+InvoiceFileResult PutIntoStore(InvoiceStoreFile read, const std::string& dataFolder,
+                               InvoiceStore& store, bool& invoicesChanged) {
     // A missing fatture.dat is first use, yet a side file beside it is still read: it is
     // never written over unread.
     const bool sideFile = !read.ExtrasBytes.empty() || read.ExtrasUnread;
@@ -212,6 +211,8 @@ InvoiceFileResult PutIntoStore(StoreRead read, const std::string& dataFolder, In
     return read.Result;
 }
 
+namespace {
+
 // The side lines on disk before fatture.dat is replaced.
 bool SaveExtras(const std::string& dataFolder, const InvoiceStore& store,
                 const BeforeRename* beforeRename = nullptr) {
@@ -228,12 +229,12 @@ bool SaveExtras(const std::string& dataFolder, const InvoiceStore& store,
 
 InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& store,
                                    bool& invoicesChanged) {
-    return PutIntoStore(ReadStoreFiles(dataFolder), dataFolder, store, invoicesChanged);
+    return PutIntoStore(ReadInvoiceStoreFile(dataFolder), dataFolder, store, invoicesChanged);
 }
 
 struct InvoiceStoreReadAhead::Reading {
     std::string DataFolder;
-    StoreRead Read;
+    InvoiceStoreFile Read;
     std::thread Thread;
 };
 
@@ -242,7 +243,7 @@ InvoiceStoreReadAhead::InvoiceStoreReadAhead(const std::string& dataFolder)
     m_reading->DataFolder = dataFolder;
     try {
         m_reading->Thread =
-            std::thread([r = m_reading.get()] { r->Read = ReadStoreFiles(r->DataFolder); });
+            std::thread([r = m_reading.get()] { r->Read = ReadInvoiceStoreFile(r->DataFolder); });
     } catch (const std::system_error&) {
         // No thread to be had: Take reads the file itself.
     }
@@ -257,8 +258,14 @@ InvoiceFileResult InvoiceStoreReadAhead::Take(InvoiceStore& store, bool& invoice
     if (r.Thread.joinable())
         r.Thread.join();
     else
-        r.Read = ReadStoreFiles(r.DataFolder);
+        r.Read = ReadInvoiceStoreFile(r.DataFolder);
     return PutIntoStore(std::move(r.Read), r.DataFolder, store, invoicesChanged);
+}
+
+std::size_t InvoicesInStoreFile(const std::string& dataFolder) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(InvoiceStoreFileName(dataFolder), ec);
+    return ec ? 0 : static_cast<std::size_t>(size / kInvoiceRecordSize);
 }
 
 InvoiceFileResult SaveInvoiceStore(const std::string& dataFolder, const InvoiceStore& store,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@ class InvoiceStore {
 
     // Amortised constant time; setting InvoicesChanged is the registration's job.
     void Append(const InvoiceRecord& record) {
+        if (BeforeChange) BeforeChange(false);
         m_records.push_back(record);
         ++m_revision;
     }
@@ -36,6 +38,7 @@ class InvoiceStore {
     void Append(const InvoiceRecord& record, DocumentExtra extra);
 
     void Replace(InvoiceRecords records) {
+        if (BeforeChange) BeforeChange(true);
         m_records = std::move(records);
         ++m_revision;
     }
@@ -52,6 +55,9 @@ class InvoiceStore {
     const std::string& ExtrasOnDisk() const { return m_extrasOnDisk; }
     // A save wrote them; the store's contents are unchanged.
     void ExtrasWritten(std::string bytes) const { m_extrasOnDisk = std::move(bytes); }
+    // Called before the records change, with true when they are replaced: whoever reads them
+    // on another thread is done first.
+    std::function<void(bool replacing)> BeforeChange;
 
     // Changes with every Append and Replace.
     std::uint64_t Revision() const { return m_revision; }
@@ -93,21 +99,37 @@ std::string UnreadInvoiceFileName(const std::string& dataFolder, const InvoiceSt
 InvoiceFileResult LoadInvoiceStore(const std::string& dataFolder, InvoiceStore& store,
                                    bool& invoicesChanged);
 
-// The load of a start begun ahead: fatture.dat is read on a helper thread while the windows
-// are made, and Take, once, waits and puts it into the store as LoadInvoiceStore would.
+// LoadInvoiceStore in two steps, for a read made on another thread: what reading fatture.dat
+// gave, and putting it into the store.
+struct InvoiceStoreFile {
+    InvoiceFileResult Result;
+    bool Replaces = false;  // the records read stand for the store, even after an error
+    InvoiceRecords Records;
+    std::string ExtrasBytes;  // FATTURE_EXTRA.TXT as read
+    bool ExtrasUnread = false;
+};
+InvoiceStoreFile ReadInvoiceStoreFile(const std::string& dataFolder);
+InvoiceFileResult PutIntoStore(InvoiceStoreFile read, const std::string& dataFolder,
+                               InvoiceStore& store, bool& invoicesChanged);
+
+// LoadInvoiceStore with the file read on another thread from the moment this is made, while
+// the caller does other work; Take waits for the read and puts it into the store. Made where
+// no thread can be had, Take reads the file itself.
 class InvoiceStoreReadAhead {
   public:
     explicit InvoiceStoreReadAhead(const std::string& dataFolder);
     ~InvoiceStoreReadAhead();
     InvoiceStoreReadAhead(const InvoiceStoreReadAhead&) = delete;
     InvoiceStoreReadAhead& operator=(const InvoiceStoreReadAhead&) = delete;
-
     InvoiceFileResult Take(InvoiceStore& store, bool& invoicesChanged);
 
   private:
     struct Reading;
     std::unique_ptr<Reading> m_reading;
 };
+
+// The whole records fatture.dat holds now, by its size; 0 when it is missing.
+std::size_t InvoicesInStoreFile(const std::string& dataFolder);
 
 // Writes the whole store to fatture.dat through the atomic writer and clears invoicesChanged.
 // On failure the old file stays whole and invoicesChanged keeps its value. The side lines go

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 
+#include "core/common/alphabetical_order.h"
 #include "core/common/ansi_text.h"
 #include "core/common/number_format.h"
 #include "core/common/side_by_side.h"
@@ -11,27 +13,6 @@
 #include "core/masterdata/quoted_fields.h"
 
 namespace {
-
-bool TextBefore(std::string_view a, std::string_view b) {
-    return CompareAlphabetically(a, b) < 0;
-}
-
-struct KeyBefore {
-    bool operator()(const LookupItem& a, std::string_view b) const {
-        return CompareIgnoringCaseAndAccents(a.Text, b) < 0;
-    }
-    bool operator()(std::string_view a, const LookupItem& b) const {
-        return CompareIgnoringCaseAndAccents(a, b.Text) < 0;
-    }
-};
-
-struct ItemBefore {
-    bool operator()(const LookupItem& a, const LookupItem& b) const {
-        return TextBefore(a.Text, b.Text);
-    }
-    bool operator()(const LookupItem& a, std::string_view b) const { return TextBefore(a.Text, b); }
-    bool operator()(std::string_view a, const LookupItem& b) const { return TextBefore(a, b.Text); }
-};
 
 // Field positions in a list line.
 constexpr std::size_t kArticleCode = 0, kArticleDescription = 1, kArticlePrice = 2,
@@ -47,113 +28,91 @@ void RedirectNewEntries(std::vector<LookupEntry>& entries, std::size_t firstInde
     }
 }
 
+// Entries of the list lead to where their lines went. The texts are those of the same lines,
+// so their order stays but among identical texts, which a fill puts in the order it met them:
+// the list's lines in their new order, then the new ones. The ranks of the entries in that
+// order are returned.
+std::vector<std::uint64_t> FollowMovedLines(std::vector<LookupEntry>& entries,
+                                            const std::vector<std::size_t>& movedFrom) {
+    std::vector<std::size_t> movedTo(movedFrom.size());
+    for (std::size_t to = 0; to < movedFrom.size(); ++to) movedTo[movedFrom[to]] = to;
+    std::vector<std::uint64_t> rank(entries.size());
+    for (std::size_t id = 0; id < entries.size(); ++id) {
+        LookupEntry& e = entries[id];
+        if (!e.IsNew && e.Index < movedTo.size()) e.Index = movedTo[e.Index];
+        rank[id] = (std::uint64_t{e.IsNew} << 63) | e.Index;
+    }
+    return rank;
+}
+
+const std::string* LineAt(const std::vector<std::string>& list, std::size_t index) {
+    return index < list.size() ? &list[index] : nullptr;
+}
+
 }  // namespace
 
-void LookupList::Assign(std::vector<LookupItem> items) {
-    m_items = std::move(items);
-    Sort();
+void LookupList::Clear() {
+    m_texts = {};
+    m_entries = {};
+    m_order = {};
 }
 
-void LookupList::Sort() {
-    std::vector<LookupItem>& items = m_items;
-    // Lists repeat their texts a lot (a few hundred descriptions among many thousand
-    // articles), and comparing two identical texts is the dearest comparison there is: the
-    // items are first grouped by text, only the distinct texts are sorted, and the items then
-    // take their group's place in the order they came, so identical texts keep that order.
-    // The sort runs beside the other lookups' at start-up, so its tables are kept small: a
-    // distinct text is known by the first item that has it, a key by where it lies.
-    std::vector<std::uint32_t> group(items.size());
-    std::vector<std::uint32_t> firstOf;  // per distinct text, the first item with it
-    auto textOf = [&items, &firstOf](std::uint32_t g) -> std::string_view {
-        return items[firstOf[g]].Text;
+void LookupList::Assign(TextPool texts, std::vector<std::size_t> entries) {
+    m_texts = std::move(texts);
+    m_entries = std::move(entries);
+    m_order = AlphabeticalOrder(m_texts.Views());
+}
+
+LookupItem LookupList::Item(std::size_t position) const {
+    if (position >= Count()) throw std::out_of_range("LookupList::Item");
+    const std::uint32_t text = m_order[position];
+    return {m_texts[text], m_entries[text]};
+}
+
+void LookupList::OrderIdenticalTexts(const std::vector<std::uint64_t>& rank) {
+    const auto before = [&](std::uint32_t a, std::uint32_t b) {
+        return rank[m_entries[a]] < rank[m_entries[b]];
     };
-    {
-        // Open addressing over a table at least twice the item count: no allocation per text.
-        std::size_t size = 16;
-        while (size < 2 * items.size()) size *= 2;
-        constexpr std::uint32_t kFree = UINT32_MAX;
-        std::vector<std::uint32_t> slots(size, kFree);
-        const std::hash<std::string_view> hash;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const std::string_view text = items[i].Text;
-            std::size_t slot = hash(text) & (size - 1);
-            while (slots[slot] != kFree && textOf(slots[slot]) != text)
-                slot = (slot + 1) & (size - 1);
-            if (slots[slot] == kFree) {
-                slots[slot] = static_cast<std::uint32_t>(firstOf.size());
-                firstOf.push_back(static_cast<std::uint32_t>(i));
-            }
-            group[i] = slots[slot];
-        }
-    }
-    // Each distinct text's alphabetical key is made once into one buffer and the sort compares
-    // plain bytes (unsigned, shorter first, as CompareAlphabetically does): first the key's
-    // leading eight bytes as one number, which settles most comparisons without touching the
-    // texts, then the whole key, then the texts themselves.
-    std::string keys;
-    struct Keyed {
-        std::uint64_t Head;
-        std::size_t KeyStart;
-        std::uint32_t KeyLength;
-        std::uint32_t Group;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(firstOf.size());
-    for (std::uint32_t g = 0; g < firstOf.size(); ++g) {
-        const std::size_t start = keys.size();
-        AppendAlphabeticalKey(keys, textOf(g));
-        std::uint64_t head = 0;
-        for (std::size_t b = 0; b < 8; ++b) {
-            const std::size_t at = start + b;
-            head = (head << 8) | (at < keys.size() ? static_cast<unsigned char>(keys[at]) : 0u);
-        }
-        keyed.push_back({head, start, static_cast<std::uint32_t>(keys.size() - start), g});
-    }
-    const std::string_view allKeys = keys;
-    std::sort(keyed.begin(), keyed.end(), [&allKeys, &textOf](const Keyed& a, const Keyed& b) {
-        if (a.Head != b.Head) return a.Head < b.Head;
-        const int order = allKeys.substr(a.KeyStart, a.KeyLength)
-                              .compare(allKeys.substr(b.KeyStart, b.KeyLength));
-        if (order != 0) return order < 0;
-        return textOf(a.Group) < textOf(b.Group);
-    });
-    // Where each group starts in the sorted list, then every item to its group's next place.
-    std::vector<std::uint32_t> place(firstOf.size(), 0);
-    for (std::uint32_t g : group) ++place[g];
-    std::uint32_t at = 0;
-    for (const Keyed& k : keyed) {
-        const std::uint32_t count = place[k.Group];
-        place[k.Group] = at;
-        at += count;
-    }
-    // Each item to its place by following the permutation's cycles, in the list itself: a
-    // second list of items would be the largest block of the fill.
-    std::vector<std::uint32_t>& destination = group;
-    for (std::uint32_t& d : destination) d = place[d]++;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        while (destination[i] != i) {
-            const std::uint32_t to = destination[i];
-            std::swap(items[i], items[to]);
-            std::swap(destination[i], destination[to]);
-        }
+    for (std::size_t first = 0; first < Count();) {
+        std::size_t end = first + 1;
+        while (end < Count() && TextAt(end) == TextAt(first)) ++end;
+        if (end - first > 1)
+            std::stable_sort(m_order.begin() + static_cast<std::ptrdiff_t>(first),
+                             m_order.begin() + static_cast<std::ptrdiff_t>(end), before);
+        first = end;
     }
 }
 
-std::size_t LookupList::Insert(std::string text, std::size_t entry) {
-    const auto at =
-        std::upper_bound(m_items.begin(), m_items.end(), std::string_view(text), ItemBefore{});
-    const auto position = static_cast<std::size_t>(at - m_items.begin());
-    m_items.insert(at, LookupItem{std::move(text), entry});
-    return position;
+std::size_t LookupList::Insert(std::string_view text, std::size_t entry) {
+    // After every text that does not come after it: identical ones included.
+    std::size_t low = 0, high = Count();
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (CompareAlphabetically(text, TextAt(mid)) < 0)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(low),
+                   static_cast<std::uint32_t>(m_texts.Add(text)));
+    m_entries.push_back(entry);
+    return low;
 }
 
 bool LookupList::Contains(std::string_view text) const {
-    const std::vector<LookupItem>& items = Items();
     // The texts equal to it ignoring case are among those that sort with it.
-    const auto [first, last] = std::equal_range(items.begin(), items.end(), text, KeyBefore{});
-    return std::any_of(first, last, [text](const LookupItem& item) {
-        return EqualIgnoringCase1252(item.Text, text);
-    });
+    std::size_t low = 0, high = Count();
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (CompareIgnoringCaseAndAccents(TextAt(mid), text) < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    for (std::size_t at = low; at < Count() && CompareIgnoringCaseAndAccents(TextAt(at), text) == 0;
+         ++at)
+        if (EqualIgnoringCase1252(TextAt(at), text)) return true;
+    return false;
 }
 
 std::string LookupProblemHeading(std::size_t lineNumber) {
@@ -163,83 +122,121 @@ std::string LookupProblemHeading(std::size_t lineNumber) {
 std::vector<LookupFillProblem> ArticleLookup::Fill(
     const std::vector<std::string>& articleList, const std::vector<std::string>& newArticleLines) {
     std::vector<LookupFillProblem> problems;
-    std::vector<LookupItem> codes, descriptions;
     // The old texts go first, so the new ones can take their memory.
     m_entries.clear();
     m_codes.Clear();
     m_descriptions.Clear();
-    codes.reserve(articleList.size() + newArticleLines.size());
-    descriptions.reserve(codes.capacity());
+    const std::size_t lines = articleList.size() + newArticleLines.size();
+    TextPool codes, descriptions;
+    codes.reserve(lines, lines * 8);
+    descriptions.reserve(lines, lines * 24);
+    m_entries.reserve(lines);
     std::vector<std::string_view> fields;  // only two of the six are kept
-    auto addLines = [&](const std::vector<std::string>& lines, bool isNew) {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (!SplitQuotedFieldViews(lines[i], fields, kArticleHigh)) {
+    auto addLines = [&](const std::vector<std::string>& list, bool isNew) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (!SplitQuotedFieldViews(list[i], fields, kArticleHigh)) {
                 // New lines are made by registration and always decode; only the list's are
                 // the user's to hear about.
-                if (!isNew) problems.push_back({i + 1, lines[i]});
+                if (!isNew) problems.push_back({i + 1, list[i]});
                 continue;
             }
-            const std::size_t id = m_entries.size();
             m_entries.push_back({i, isNew});
-            codes.push_back({std::string(fields[kArticleCode]), id});
-            descriptions.push_back({std::string(fields[kArticleDescription]), id});
+            codes.Add(fields[kArticleCode]);
+            descriptions.Add(fields[kArticleDescription]);
         }
     };
     addLines(articleList, false);
     addLines(newArticleLines, true);
+    m_undecoded = problems.size();
+    // Both entries of an article lead to its LookupEntry, which is the article's number.
+    std::vector<std::size_t> ids(m_entries.size());
+    for (std::size_t id = 0; id < ids.size(); ++id) ids[id] = id;
+    std::vector<std::size_t> sameIds = ids;
     // The two orders share nothing: made side by side.
-    RunSideBySide([this, &codes] { m_codes.Assign(std::move(codes)); },
-                  [this, &descriptions] { m_descriptions.Assign(std::move(descriptions)); });
+    RunSideBySide(
+        [&] { m_codes.Assign(std::move(codes), std::move(ids)); },
+        [&] { m_descriptions.Assign(std::move(descriptions), std::move(sameIds)); });
     return problems;
 }
 
-ArticleLookup::Positions ArticleLookup::AddNew(std::string code, std::string description,
+ArticleLookup::Positions ArticleLookup::AddNew(std::string_view code,
+                                               std::string_view description,
                                                std::size_t newIndex) {
     const std::size_t id = m_entries.size();
     m_entries.push_back({newIndex, true});
     Positions p;
-    p.Code = m_codes.Insert(std::move(code), id);
-    p.Description = m_descriptions.Insert(std::move(description), id);
+    p.Code = m_codes.Insert(code, id);
+    p.Description = m_descriptions.Insert(description, id);
     return p;
+}
+
+void ArticleLookup::AddNewLines(const std::vector<std::string>& newArticleLines) {
+    std::vector<std::string_view> fields;
+    for (std::size_t k = 0; k < newArticleLines.size(); ++k)
+        if (SplitQuotedFieldViews(newArticleLines[k], fields, kArticleHigh))
+            AddNew(fields[kArticleCode], fields[kArticleDescription], k);
 }
 
 void ArticleLookup::MoveNewEntriesToList(std::size_t firstIndex) {
     RedirectNewEntries(m_entries, firstIndex);
 }
 
+void ArticleLookup::FollowReorderedList(const std::vector<std::size_t>& movedFrom) {
+    const std::vector<std::uint64_t> rank = FollowMovedLines(m_entries, movedFrom);
+    m_codes.OrderIdenticalTexts(rank);
+    m_descriptions.OrderIdenticalTexts(rank);
+}
+
 std::vector<LookupFillProblem> ClientLookup::Fill(const std::vector<std::string>& clientList,
                                                   const std::vector<std::string>& newClientLines) {
     std::vector<LookupFillProblem> problems;
-    std::vector<LookupItem> names;
     m_entries.clear();
     m_names.Clear();
-    names.reserve(clientList.size() + newClientLines.size());
+    const std::size_t lines = clientList.size() + newClientLines.size();
+    TextPool names;
+    names.reserve(lines, lines * 24);
+    m_entries.reserve(lines);
     std::vector<std::string_view> fields;  // only the surname and the name are kept
-    auto addLines = [&](const std::vector<std::string>& lines, bool isNew) {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (!SplitQuotedFieldViews(lines[i], fields, kClientHigh)) {
-                if (!isNew) problems.push_back({i + 1, lines[i]});
+    std::string display;
+    auto addLines = [&](const std::vector<std::string>& list, bool isNew) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (!SplitQuotedFieldViews(list[i], fields, kClientHigh)) {
+                if (!isNew) problems.push_back({i + 1, list[i]});
                 continue;
             }
-            const std::size_t id = m_entries.size();
             m_entries.push_back({i, isNew});
-            names.push_back({ClientDisplayText(fields[kClientSurname], fields[kClientName]), id});
+            display.assign(fields[kClientSurname]).append(" ").append(fields[kClientName]);
+            names.Add(display);
         }
     };
     addLines(clientList, false);
     addLines(newClientLines, true);
-    m_names.Assign(std::move(names));
+    m_undecoded = problems.size();
+    std::vector<std::size_t> ids(m_entries.size());
+    for (std::size_t id = 0; id < ids.size(); ++id) ids[id] = id;
+    m_names.Assign(std::move(names), std::move(ids));
     return problems;
 }
 
-std::size_t ClientLookup::AddNew(std::string display, std::size_t newIndex) {
+void ClientLookup::AddNewLines(const std::vector<std::string>& newClientLines) {
+    std::vector<std::string_view> fields;
+    for (std::size_t k = 0; k < newClientLines.size(); ++k)
+        if (SplitQuotedFieldViews(newClientLines[k], fields, kClientHigh))
+            AddNew(ClientDisplayText(fields[kClientSurname], fields[kClientName]), k);
+}
+
+std::size_t ClientLookup::AddNew(std::string_view display, std::size_t newIndex) {
     const std::size_t id = m_entries.size();
     m_entries.push_back({newIndex, true});
-    return m_names.Insert(std::move(display), id);
+    return m_names.Insert(display, id);
 }
 
 void ClientLookup::MoveNewEntriesToList(std::size_t firstIndex) {
     RedirectNewEntries(m_entries, firstIndex);
+}
+
+void ClientLookup::FollowReorderedList(const std::vector<std::size_t>& movedFrom) {
+    m_names.OrderIdenticalTexts(FollowMovedLines(m_entries, movedFrom));
 }
 
 std::string ClientDisplayText(std::string_view surname, std::string_view name) {

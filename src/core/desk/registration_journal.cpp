@@ -301,6 +301,11 @@ void RegistrationJournal::SetFolder(std::string dataFolder) {
     m_newItemsOnDisk.reset();
 }
 
+bool RegistrationJournal::AnyInFolder() const {
+    const JournalFiles files = JournalsIn(m_folder);
+    return !files.Records.empty() || !files.NewItems.empty();
+}
+
 JournalContents RegistrationJournal::Read() {
     JournalContents contents;
     m_readJournals.clear();

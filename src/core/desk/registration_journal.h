@@ -89,6 +89,8 @@ class RegistrationJournal {
 
     // The start's first look: every journal in the folder. Nothing is changed yet.
     JournalContents Read();
+    // Whether the folder holds any journal at all, read or not.
+    bool AnyInFolder() const;
 
     // The start's decision: `taken` went into the store, `apart` is the rest of the records
     // read that fatture.dat does not hold. `apart` goes to a summary file of its own (their

@@ -155,21 +155,26 @@ bool ConfirmEInvoiceFile(const EInvoiceWriteResult& written) {
     return true;
 }
 
-std::vector<std::string> SettlePendingEInvoices(const std::string& dataFolder,
-                                                const InvoiceStore& store) {
-    std::vector<std::string> failed;
+std::vector<std::string> PendingEInvoiceFiles(const std::string& dataFolder) {
+    std::vector<std::string> pending;
     const std::string folder = dataFolder + kEInvoiceFolderName + "/";
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
-    if (ec) return failed;
-    std::vector<std::string> pending;
+    if (ec) return pending;
     for (const auto& entry : it) {
         const std::string name = entry.path().filename().string();
         if (name.size() > kPendingEInvoiceSuffix.size() &&
             name.ends_with(kPendingEInvoiceSuffix) && entry.is_regular_file(ec))
             pending.push_back(folder + name);
     }
-    for (const std::string& path : pending) {
+    return pending;
+}
+
+std::vector<std::string> SettlePendingEInvoices(const std::string& dataFolder,
+                                                const InvoiceStore& store) {
+    std::vector<std::string> failed;
+    std::error_code ec;
+    for (const std::string& path : PendingEInvoiceFiles(dataFolder)) {
         if (!StoreHolds(store, NumberAndDateOf(path))) {
             std::filesystem::remove(path, ec);
             continue;

@@ -31,6 +31,10 @@ EInvoiceWriteResult WriteEInvoiceFile(const std::string& dataFolder, const EInvo
 // it could not (the name is then free of it, and the pending file stays).
 bool ConfirmEInvoiceFile(const EInvoiceWriteResult& written);
 
+// The pending files of the folder's FatturePA: files written for registrations that a
+// program ending in between left unconfirmed.
+std::vector<std::string> PendingEInvoiceFiles(const std::string& dataFolder);
+
 // At start, once the store and the journal's invoices are known: a pending file left by a
 // program that ended in between takes its name when the store holds its invoice (the same
 // number and date), and goes when it does not. Names the files that could not take theirs.

@@ -9,28 +9,43 @@
 #include "core/common/file_stamp.h"
 #include "core/masterdata/quoted_fields.h"
 
+ListFileRead ReadList(const std::string& folder, const ListFile& file) {
+    ListFileRead read;
+    const std::string fileName = folder + file.name;
+    read.Stamp = StampFile(fileName);
+    if (!FileExists(fileName)) return read;  // nothing there that a write could lose
+    read.Found = true;
+    // The heading shows the path, which is UTF-8, in the program's own Windows-1252.
+    const ListFileMessage failure{file.caption, Utf8ToAnsi(fileName), kReadErrorText};
+    try {
+        std::string bytes;
+        if (ReadWholeFile(fileName, bytes)) {
+            read.Lines = SplitListFileLines(bytes);
+            return read;
+        }
+    } catch (const std::exception&) {
+    }
+    read.Lines.clear();
+    read.Unread = true;
+    read.Messages = {failure};
+    return read;
+}
+
+std::vector<ListFileMessage> PutList(ListFileRead read, std::vector<std::string>& list,
+                                     bool& changed, bool& unread, FileStamp& asRead) {
+    unread = read.Unread;
+    asRead = read.Stamp;
+    if (read.Found && !read.Unread) {
+        list = std::move(read.Lines);
+        changed = false;
+    }
+    return std::move(read.Messages);
+}
+
 std::vector<ListFileMessage> LoadList(const std::string& folder, const ListFile& file,
                                       std::vector<std::string>& list, bool& changed, bool& unread,
                                       FileStamp& asRead) {
-    const std::string fileName = folder + file.name;
-    asRead = StampFile(fileName);
-    if (!FileExists(fileName)) {
-        unread = false;  // nothing there that a write could lose
-        return {};
-    }
-    // The heading shows the path, which is UTF-8, in the program's own Windows-1252.
-    const ListFileMessage failure{file.caption, Utf8ToAnsi(fileName), kReadErrorText};
-    unread = true;
-    try {
-        std::string bytes;
-        if (!ReadWholeFile(fileName, bytes)) return {failure};
-        list = SplitListFileLines(bytes);
-        changed = false;
-        unread = false;
-        return {};
-    } catch (const std::exception&) {
-        return {failure};
-    }
+    return PutList(ReadList(folder, file), list, changed, unread, asRead);
 }
 
 std::string JoinListFileLines(const std::vector<std::string>& lines) {

@@ -44,6 +44,19 @@ inline constexpr ListFile kRecipientListFile{kRecipientsFileName, kClientsCaptio
 // A missing file leaves the list as it is and is no error. A successful read makes the list
 // equal to its file, so its changed flag is cleared; unread tells whether memory holds the
 // file, asRead how the file was when read.
+// LoadList in two steps, for a read made on another thread: the file read apart, and then
+// put into the list. A missing file leaves the list as it is; one that could not be read too,
+// marked unread.
+struct ListFileRead {
+    std::vector<std::string> Lines;
+    std::vector<ListFileMessage> Messages;
+    FileStamp Stamp;      // the file as the read found it
+    bool Found = false;   // the file is there
+    bool Unread = false;  // but it could not be read
+};
+ListFileRead ReadList(const std::string& folder, const ListFile& file);
+std::vector<ListFileMessage> PutList(ListFileRead read, std::vector<std::string>& list,
+                                     bool& changed, bool& unread, FileStamp& asRead);
 std::vector<ListFileMessage> LoadList(const std::string& folder, const ListFile& file,
                                       std::vector<std::string>& list, bool& changed, bool& unread,
                                       FileStamp& asRead);

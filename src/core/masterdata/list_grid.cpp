@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/common/prefetch.h"
 #include "core/common/ansi_text.h"
 #include "core/masterdata/codes.h"
 #include "core/masterdata/quoted_fields.h"
@@ -117,7 +118,9 @@ const std::string& ListGrid::Cell(int col, int row) const {
 
 void ListGrid::SetCell(int col, int row, std::string text) {
     if (col < 0 || col >= ColCount() || row < 0) return;
-    StateOf(row).Texts[col] = std::move(text);
+    RowState& state = StateOf(row);
+    state.Texts[col] = std::move(text);
+    state.Changed = true;
 }
 
 void ListGrid::SetRowCount(int rows) {
@@ -143,6 +146,7 @@ void ListGrid::SetRowRecord(int row, std::string_view dataText, bool marked) {
     state.Texts[0] = std::to_string(row);
     state.Record = TObjDC{CutTo(dataText, kDateLength), marked};
     state.LineAsRead.clear();
+    state.Changed = true;
 }
 
 void ListGrid::FillGrid(const std::vector<std::string>& list, const std::string& today) {
@@ -170,19 +174,39 @@ void ListGrid::FillGrid(const std::vector<std::string>& list, const std::string&
         m_rows[i + 1].Line = static_cast<std::uint32_t>(i);
 }
 
-std::vector<std::string> ListGrid::StoreGrid() const {
-    std::vector<std::string> list;
-    list.reserve(RowCount());
+std::string ListGrid::StoredLine(int r, std::vector<std::string>& fields,
+                                 std::vector<std::string_view>& views) const {
     const int high = m_layout.FieldCount - 1;
     const int shown = ColCount() - 1;
-    std::vector<std::string> fields(m_layout.FieldCount);
-    std::vector<std::string_view> views;
+    fields.resize(m_layout.FieldCount);
     auto store = [&](std::string_view data, bool marked) {
         fields[high - 1] = data;
         fields[high] = marked ? "-1" : "0";
         FitLine(fields, shown);
-        list.push_back(JoinQuotedFields(fields, high));
+        return JoinQuotedFields(fields, high);
     };
+    const RowPlace place = m_rows[r];
+    if (place.State != kNone || place.Line == kNone) {
+        const RowState& row = StateOf(r);
+        if (!row.Record) return row.LineAsRead;
+        for (int c = 1; c <= shown; ++c) fields[c - 1] = row.Texts[c];
+        return store(row.Record->Data, row.Record->Canc);
+    }
+    // An untouched row stores what it would show, straight from its line.
+    if (!LineFields(place, views)) return std::string(Line(place.Line));
+    for (int c = 1; c <= shown; ++c) fields[c - 1].assign(views[c - 1]);
+    if (fields[0].empty())
+        fields[0] = m_layout.MakeCode(static_cast<int>(place.Line) + 1,
+                                      fields[m_layout.CodeSourceColA - 1],
+                                      fields[m_layout.CodeSourceColB - 1]);
+    return store(views[high - 1].substr(0, kDateLength), views[high] != "0");
+}
+
+std::vector<std::string> ListGrid::StoreGrid() const {
+    std::vector<std::string> list;
+    list.reserve(RowCount());
+    std::vector<std::string> fields;
+    std::vector<std::string_view> views;
     // After a sort the rows' lines lie all over the copy: each one is asked for a few rows
     // ahead, so that it is in the cache when its row comes.
     constexpr int kAhead = 8;
@@ -190,32 +214,54 @@ std::vector<std::string> ListGrid::StoreGrid() const {
         if (r + kAhead < RowCount()) {
             const RowPlace later = m_rows[r + kAhead];
             if (later.State == kNone && later.Line != kNone)
-                __builtin_prefetch(m_lineBytes.data() + m_lineStarts[later.Line]);
+                PrefetchForReading(m_lineBytes.data() + m_lineStarts[later.Line]);
         }
-        const RowPlace place = m_rows[r];
-        if (place.State != kNone || place.Line == kNone) {
-            const RowState& row = StateOf(r);
-            if (!row.Record) {
-                list.push_back(row.LineAsRead);
-                continue;
-            }
-            for (int c = 1; c <= shown; ++c) fields[c - 1] = row.Texts[c];
-            store(row.Record->Data, row.Record->Canc);
-            continue;
-        }
-        // An untouched row stores what it would show, straight from its line.
-        if (!LineFields(place, views)) {
-            list.emplace_back(Line(place.Line));
-            continue;
-        }
-        for (int c = 1; c <= shown; ++c) fields[c - 1].assign(views[c - 1]);
-        if (fields[0].empty())
-            fields[0] = m_layout.MakeCode(static_cast<int>(place.Line) + 1,
-                                          fields[m_layout.CodeSourceColA - 1],
-                                          fields[m_layout.CodeSourceColB - 1]);
-        store(views[high - 1].substr(0, kDateLength), views[high] != "0");
+        list.push_back(StoredLine(r, fields, views));
     }
     return list;
+}
+
+// Its code is its own (an empty one would be made), its date fits and its mark is one of the
+// two a store writes, and the line is in the form a store makes: storing it gives it back.
+bool ListGrid::StoresItsLine(const RowPlace& place, std::vector<std::string_view>& views) const {
+    if (place.Line == kNone) return false;
+    if (place.State != kNone) {
+        const RowState& row = m_states[place.State];
+        if (row.Changed || !row.Record) return false;
+    }
+    const std::string_view line = Line(place.Line);
+    const int high = m_layout.FieldCount - 1;
+    return IsJoinedForm(line, high) && LineFields(place, views) && !views[0].empty() &&
+           views[high - 1].size() <= kDateLength && (views[high] == "0" || views[high] == "-1");
+}
+
+StoredList ListGrid::StoreGrid(std::vector<std::string>&& filledFrom) const {
+    StoredList stored;
+    const std::size_t lines = m_lineStarts.size() - 1;
+    bool same = filledFrom.size() == lines;
+    for (std::size_t i = 0; same && i < lines; ++i) same = filledFrom[i] == Line(static_cast<std::uint32_t>(i));
+    if (!same) {
+        stored.Lines = StoreGrid();
+        return stored;
+    }
+    stored.Lines.reserve(RowCount());
+    std::vector<std::size_t> from;
+    from.reserve(RowCount());
+    bool reordered = static_cast<std::size_t>(RowCount() - 1) == lines;
+    std::vector<std::string> fields;
+    std::vector<std::string_view> views;
+    for (int r = 1; r < RowCount(); ++r) {
+        const RowPlace place = m_rows[r];
+        if (StoresItsLine(place, views)) {
+            stored.Lines.push_back(std::move(filledFrom[place.Line]));
+            from.push_back(place.Line);
+        } else {
+            stored.Lines.push_back(StoredLine(r, fields, views));
+            reordered = false;
+        }
+    }
+    if (reordered) stored.MovedFrom = std::move(from);
+    return stored;
 }
 
 bool ListGrid::SetEditText(int col, int row, std::string text) {
@@ -233,8 +279,10 @@ bool ListGrid::SetEditText(int col, int row, std::string text) {
 
 bool ListGrid::ToggleMark(int row) {
     if (!RowRecord(row)) return false;
-    TObjDC& record = *StateOf(row).Record;
+    RowState& state = StateOf(row);
+    TObjDC& record = *state.Record;
     record.Canc = !record.Canc;
+    state.Changed = true;
     GridModified = true;
     return true;
 }
@@ -387,7 +435,9 @@ std::vector<BadImportLine> ListGrid::ImportAddressBook(
             const int first = RowCount();
             SetRowCount(needed);
             for (int row = first; row < needed; ++row) {
-                for (std::string& cell : StateOf(row).Texts) cell.clear();
+                RowState& state = StateOf(row);
+                for (std::string& cell : state.Texts) cell.clear();
+                state.Changed = true;
                 SetRowRecord(row, today, false);
             }
         }

@@ -43,6 +43,14 @@ struct CellStatus {
     std::string Text;   // the cell's text
 };
 
+// A list stored from the grid, for the list the grid was filled from. When its lines are
+// those lines, each as it was, only in another order (a sort), MovedFrom says where each came
+// from: Lines[i] was line MovedFrom[i]; otherwise it is empty.
+struct StoredList {
+    std::vector<std::string> Lines;
+    std::vector<std::size_t> MovedFrom;
+};
+
 // The list-grid model shared by the articles and clients windows: every data row is one list
 // line, column 0 holds the row number and carries the row record. Rows removed from the end
 // keep their texts, so adding a row again brings them back.
@@ -76,6 +84,10 @@ class ListGrid {
     // Grid from list and back. `today` is the date given to the single row of an empty list.
     void FillGrid(const std::vector<std::string>& list, const std::string& today);
     std::vector<std::string> StoreGrid() const;
+    // The same lines for filledFrom, the list the grid was last filled from: a row that holds
+    // its line as it was, and would store it so, takes that line from the list instead of a
+    // line made again. Any other list is stored as StoreGrid does.
+    StoredList StoreGrid(std::vector<std::string>&& filledFrom) const;
 
     // The cell's new text as typed: marks the grid modified; a text beyond the column's
     // limit is cut to it and the call returns true so the window can say so.
@@ -113,6 +125,7 @@ class ListGrid {
         std::vector<std::string> Texts;  // one per column
         std::optional<TObjDC> Record;
         std::string LineAsRead;  // an error row is stored back exactly as it came
+        bool Changed = false;    // written since it was split from its line
     };
     static constexpr std::uint32_t kNone = UINT32_MAX;
     // A grid row: the list line it shows while untouched, or its own state once split.
@@ -123,6 +136,11 @@ class ListGrid {
 
     std::string_view Line(std::uint32_t line) const;
     RowState Split(const RowPlace& place) const;
+    // The row's line as StoreGrid makes it; fields and views are room it reuses.
+    std::string StoredLine(int row, std::vector<std::string>& fields,
+                           std::vector<std::string_view>& views) const;
+    // A row that holds its line unchanged, which it would store as it is.
+    bool StoresItsLine(const RowPlace& place, std::vector<std::string_view>& views) const;
     RowState& StateOf(int row) const;  // splits the row's line when that was not done yet
     // Untouched rows only: the line's fields as views, false for an error row (or no line).
     bool LineFields(const RowPlace& place, std::vector<std::string_view>& fields) const;

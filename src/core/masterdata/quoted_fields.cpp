@@ -56,6 +56,23 @@ bool SplitQuotedFields(std::string_view line, std::vector<std::string>& fields, 
     return ok;
 }
 
+bool IsJoinedForm(std::string_view line, int high) {
+    if (high < 0 || line.size() > kMaxLineLength) return false;
+    std::size_t at = 0;
+    for (int j = 0; j <= high; ++j) {
+        if (j > 0) {
+            if (at >= line.size() || line[at] != ',') return false;
+            ++at;
+        }
+        if (at >= line.size() || line[at] != '"') return false;
+        for (++at; at < line.size() && line[at] != '"'; ++at)
+            if (IsControlCharacter(line[at])) return false;
+        if (at >= line.size()) return false;
+        ++at;  // the closing quote
+    }
+    return at == line.size();
+}
+
 std::string ReplaceDoubleQuotes(std::string_view field) {
     std::string out(field);
     std::replace(out.begin(), out.end(), '"', kQuoteReplacement);

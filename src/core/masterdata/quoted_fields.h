@@ -25,6 +25,10 @@ bool SplitQuotedFieldViews(std::string_view line, std::vector<std::string_view>&
 // and any control character becomes a blank, so that no field can break or end the file.
 std::string JoinQuotedFields(const std::vector<std::string>& fields, int high);
 
+// Whether the line is exactly what JoinQuotedFields makes of the high + 1 fields it splits
+// into: every field in quotes, no quote or control character inside one, single commas.
+bool IsJoinedForm(std::string_view line, int high);
+
 // The format has no escape, so a double quote inside a field would end the field when the
 // line is read back and shift the fields after it. Such a quote is stored as the typographic
 // closing quote of Windows-1252 instead; windows may use this while the user types.

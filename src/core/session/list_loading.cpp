@@ -52,3 +52,31 @@ void KeepRecipient(ProgramState& state, const std::string& key, const Recipient&
 void UpdateRecipient(ProgramState& state, const std::string& key, const Recipient& recipient) {
     if (SetRecipientLine(state.RecipientList, key, recipient)) state.Unsaved.ClientsChanged = true;
 }
+
+ListFileRead ReadArticleListFile(const std::string& dataFolder) {
+    return ReadList(dataFolder, kArticleListFile);
+}
+
+ListFileRead ReadClientListFile(const std::string& dataFolder) {
+    return ReadList(dataFolder, kClientListFile);
+}
+
+ListFileRead ReadRecipientListFile(const std::string& dataFolder) {
+    return ReadList(dataFolder, kRecipientListFile);
+}
+
+std::vector<ListFileMessage> PutArticleListRead(ProgramState& state, ListFileRead read) {
+    return PutList(std::move(read), state.ArticleList, state.Unsaved.ArticlesChanged,
+                   state.Unread.Articles, state.AsRead.Articles);
+}
+
+std::vector<ListFileMessage> PutClientListRead(ProgramState& state, ListFileRead read) {
+    return PutList(std::move(read), state.ClientList, state.Unsaved.ClientsChanged,
+                   state.Unread.Clients, state.AsRead.Clients);
+}
+
+std::vector<ListFileMessage> PutRecipientListRead(ProgramState& state, ListFileRead read) {
+    bool changed = false;  // the clients' flag tells whether this list needs saving
+    return PutList(std::move(read), state.RecipientList, changed, state.Unread.Recipients,
+                   state.AsRead.Recipients);
+}

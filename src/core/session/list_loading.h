@@ -38,3 +38,12 @@ void KeepRecipient(ProgramState& state, const std::string& key, const Recipient&
 // A client's delivery code or PEC corrected (or given): its line says so, to be saved with the
 // clients.
 void UpdateRecipient(ProgramState& state, const std::string& key, const Recipient& recipient);
+
+// The start's reads made apart from the program's state (on a helper thread), and put into it
+// later: reading and then putting is what the Load function of the same list does.
+ListFileRead ReadArticleListFile(const std::string& dataFolder);
+ListFileRead ReadClientListFile(const std::string& dataFolder);
+ListFileRead ReadRecipientListFile(const std::string& dataFolder);
+std::vector<ListFileMessage> PutArticleListRead(ProgramState& state, ListFileRead read);
+std::vector<ListFileMessage> PutClientListRead(ProgramState& state, ListFileRead read);
+std::vector<ListFileMessage> PutRecipientListRead(ProgramState& state, ListFileRead read);

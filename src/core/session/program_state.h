@@ -43,6 +43,11 @@ struct FilesAsRead {
 };
 
 class ReceiptReadAhead;
+class StartupLoad;
+class FilterListsAhead;
+
+class StartupLoad;
+class FilterListsAhead;
 
 struct ProgramState {
     SessionEvents Events;  // the windows that show what follows
@@ -62,4 +67,11 @@ struct ProgramState {
     RegistrationJournal Journal;               // registrations not yet in fatture.dat
     // With the electronic invoice on, the receipts read from the start; the summary takes it.
     std::shared_ptr<ReceiptReadAhead> ReceiptsAhead;
+    // Set by the program entry when the start leaves the store and the lists to be read beside
+    // the shown invoice window: put in place when first needed (TakeStartupLoad). Unset, they
+    // were read before any window.
+    std::shared_ptr<StartupLoad> Startup;
+    // The summary's filter lists of a large store, made beside the invoice window once the
+    // store is in place, for the summary window to take at its first opening.
+    std::shared_ptr<FilterListsAhead> FilterListsMade;
 };

@@ -145,7 +145,6 @@ bool WriteSettingsAndReport(ProgramState& state, bool dateFieldReadOnly, const S
 
 std::vector<std::string> SaveTicked(ProgramState& state, const ExitChoices& c, const SaveTalk& talk,
                                     std::unique_ptr<InvoiceSaveAhead> ahead) {
-    const ReplacedFilesHeld replacedFiles;  // no save here waits for the kernel to free another
     const std::string& folder = state.Desk.DataFolder;
     std::vector<std::string> unsaved;
     if (c.SaveSettings && MayReplaceChanged(state.Unread.Settings, state.AsRead.Settings,

@@ -11,6 +11,7 @@
 #include "core/masterdata/vat_rates.h"
 #include "core/session/list_loading.h"
 #include "core/session/program_state.h"
+#include "core/session/startup_load.h"
 #include "core/settings/settings_file.h"
 
 namespace {
@@ -42,11 +43,17 @@ void ReadVatRateTable(ProgramState& state, VatRatesReadResult& result) {
     state.AsRead.VatRates = result.Stamp;
 }
 
-void TakeInvoiceStore(ProgramState& state, StartTalk& talk, InvoiceStoreReadAhead& reading) {
-    const InvoiceFileResult result = reading.Take(state.Invoices, state.Unsaved.InvoicesChanged);
+std::optional<DialogRequest> StoreTaken(ProgramState& state, const InvoiceFileResult& result) {
     state.Unread.Invoices = !result.ok;
     state.AsRead.Invoices = result.Stamp;
-    if (!result.ok) talk.Show({"Zenfa", "!", "O", "O", result.fileName, result.message, ""});
+    if (result.ok) return std::nullopt;
+    return DialogRequest{"Zenfa", "!", "O", "O", result.fileName, result.message, ""};
+}
+
+void TakeInvoiceStore(ProgramState& state, StartTalk& talk, InvoiceStoreReadAhead& reading) {
+    const std::optional<DialogRequest> message =
+        StoreTaken(state, reading.Take(state.Invoices, state.Unsaved.InvoicesChanged));
+    if (message) talk.Show(*message);
 }
 
 // Registrations that a crash, a kill or a power cut kept out of fatture.dat are in the
@@ -88,10 +95,8 @@ void SettlePendingElectronicInvoices(ProgramState& state, StartTalk& talk) {
         talk.Show(FileMessage("Zenfa", name, kWriteErrorMessage));
 }
 
-}  // namespace
-
-StartOutcome OpenDesk(ProgramState& state, StartTalk& talk,
-                      const std::function<void()>& meanwhile) {
+// What may end the start, before anything runs beside it: the memory, ALIQUOTE.TXT.
+StartOutcome OpenDeskFirst(ProgramState& state, StartTalk& talk) {
     if (!MemoryForTheDesk(state.VatRateTable)) {
         talk.OutOfMemory();
         return StartOutcome::OutOfMemory;
@@ -103,13 +108,42 @@ StartOutcome OpenDesk(ProgramState& state, StartTalk& talk,
     VatRatesReadResult rates = ReadVatRates(folder);
     if (!talk.VatRatesRead(rates)) return StartOutcome::NoVatRates;
     ReadVatRateTable(state, rates);
-    // What may end the start came first, before anything runs beside it.
-    InvoiceStoreReadAhead reading(folder);
+    return StartOutcome::Started;
+}
+
+// fatture.dat and the lists may be read once the window is shown only where nothing said at
+// the start's own time depends on the store (registrations to offer back, pending electronic
+// invoices) and nothing said then would have to come after fatture.dat's message.
+bool StoreMayWait(const ProgramState& state) {
+    return !state.Journal.AnyInFolder() && PendingEInvoiceFiles(state.Desk.DataFolder).empty();
+}
+
+}  // namespace
+
+StartOutcome OpenDesk(ProgramState& state, StartTalk& talk,
+                      const std::function<void()>& meanwhile) {
+    const StartOutcome first = OpenDeskFirst(state, talk);
+    if (first != StartOutcome::Started) return first;
+    InvoiceStoreReadAhead reading(state.Desk.DataFolder);
     if (meanwhile) meanwhile();
     TakeInvoiceStore(state, talk, reading);
     RecoverRegistrations(state, talk);
     SettlePendingElectronicInvoices(state, talk);
     return StartOutcome::Started;
+}
+
+std::optional<DialogRequest> PutStartupStore(ProgramState& state) {
+    if (!state.Startup || state.Startup->StoreTaken()) return std::nullopt;
+    return StoreTaken(state, PutIntoStore(state.Startup->TakeStore(), state.Desk.DataFolder,
+                                          state.Invoices, state.Unsaved.InvoicesChanged));
+}
+
+std::vector<DialogRequest> PutStartupLists(ProgramState& state, StartupLoad::Lists& lists) {
+    std::vector<DialogRequest> messages;
+    AddListMessages(messages, PutClientListRead(state, std::move(lists.Clients)));
+    AddListMessages(messages, PutRecipientListRead(state, std::move(lists.Recipients)));
+    AddListMessages(messages, PutArticleListRead(state, std::move(lists.Articles)));
+    return messages;
 }
 
 std::optional<DialogRequest> ReadStartSettings(ProgramState& state) {
@@ -137,16 +171,32 @@ std::vector<DialogRequest> ReadStartArticles(ProgramState& state) {
     return messages;
 }
 
-StartOutcome StartSession(ProgramState& state, StartTalk& talk) {
+StartOutcome StartSession(ProgramState& state, StartTalk& talk, StartReads reads) {
+    const StartOutcome first = OpenDeskFirst(state, talk);
+    if (first != StartOutcome::Started) return first;
     std::optional<DialogRequest> settings;
-    std::vector<DialogRequest> lists;
-    const StartOutcome desk = OpenDesk(state, talk, [&] {
+    bool settingsRead = false;
+    if (reads == StartReads::StoreMayWait && StoreMayWait(state)) {
         settings = ReadStartSettings(state);
-        lists = ReadStartClients(state);
-        const std::vector<DialogRequest> articles = ReadStartArticles(state);
-        lists.insert(lists.end(), articles.begin(), articles.end());
-    });
-    if (desk != StartOutcome::Started) return desk;
+        settingsRead = true;
+        if (!settings) {
+            state.ClientList.clear();
+            state.ArticleList.clear();
+            state.Startup = std::make_shared<StartupLoad>(state.Desk.DataFolder);
+            talk.SettingsRead();
+            return StartOutcome::Started;
+        }
+        // ZENFA.INI's message comes after fatture.dat's: everything is read now, in order.
+    }
+    std::vector<DialogRequest> lists;
+    InvoiceStoreReadAhead reading(state.Desk.DataFolder);
+    if (!settingsRead) settings = ReadStartSettings(state);
+    lists = ReadStartClients(state);
+    const std::vector<DialogRequest> articles = ReadStartArticles(state);
+    lists.insert(lists.end(), articles.begin(), articles.end());
+    TakeInvoiceStore(state, talk, reading);
+    RecoverRegistrations(state, talk);
+    SettlePendingElectronicInvoices(state, talk);
     if (settings) talk.Show(*settings);
     talk.SettingsRead();
     for (const DialogRequest& m : lists) talk.Show(m);

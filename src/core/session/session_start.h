@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/dialogs/dialog_request.h"
+#include "core/session/startup_load.h"
 
 struct ProgramState;
 struct VatRatesReadResult;
@@ -41,7 +42,19 @@ enum class StartOutcome {
 // the pending electronic invoices, ZENFA.INI, the clients with their electronic-invoice
 // addresses, the articles. fatture.dat, the longest read, is read on another core while the
 // settings and the lists are read here; their messages wait for their turn.
-StartOutcome StartSession(ProgramState& state, StartTalk& talk);
+//
+// With StoreMayWait, where nothing of that order depends on it (no journal in the folder, no
+// pending electronic invoice, ZENFA.INI read), fatture.dat and the lists are instead left to
+// ProgramState::Startup: read once the invoice window is shown and put in place, with their
+// messages in the same order, by PutStartupStore and PutStartupLists before the first input.
+enum class StartReads { AllNow, StoreMayWait };
+StartOutcome StartSession(ProgramState& state, StartTalk& talk,
+                          StartReads reads = StartReads::AllNow);
+
+// What such a start left: the store (its message, if any; nothing once taken), and the lists
+// the load read, with their messages in order.
+std::optional<DialogRequest> PutStartupStore(ProgramState& state);
+std::vector<DialogRequest> PutStartupLists(ProgramState& state, StartupLoad::Lists& lists);
 
 // The steps of the start, each also on its own (a window's test makes only the reads its
 // window needs).

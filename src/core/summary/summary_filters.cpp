@@ -1,15 +1,15 @@
 #include "core/summary/summary_filters.h"
 
 #include <algorithm>
-#include <exception>
-#include <system_error>
-#include <thread>
+#include <cstring>
 #include <utility>
 
+#include "core/common/alphabetical_order.h"
 #include "core/common/ansi_text.h"
 #include "core/common/dates.h"
 #include "core/common/number_format.h"
 #include "core/common/real48.h"
+#include "core/common/prefetch.h"
 #include "core/common/side_by_side.h"
 
 namespace {
@@ -21,16 +21,14 @@ constexpr std::size_t kClientCompared = 30;
 constexpr std::int32_t kMaxTrackedDay = 3652060;
 // Scans over many records read each record's fields this many records ahead of their use.
 constexpr std::size_t kPrefetchAhead = 8;
-// Sources at least this large have their filter lists made by a few threads.
+// Sources at least this large have their filter lists made by a few threads, where there are
+// cores for them.
 constexpr std::size_t kPartsFrom = 50000;
 constexpr unsigned kMaxParts = 6;
+constexpr std::size_t kMostFolded = 256;
 
 const char* const kColumnTitles[kSummaryColumns] = {"Numero",   "Fattura", "Data",    "Cliente",
                                                     "Articolo", "Totale",  "Acconto", "Netto"};
-
-bool ComesBeforeAlphabetically(const std::string& a, const std::string& b) {
-    return CompareAlphabetically(a, b) < 0;
-}
 
 bool Between(std::string_view text, std::string_view low, std::string_view high) {
     return text >= low && text <= high;  // char_traits<char> compares bytes as unsigned
@@ -46,6 +44,29 @@ const std::array<char, 256>& FoldTable() {
     return table;
 }
 
+// A text's bytes, eight at a time, into a number that tells texts apart well enough for a
+// table of them.
+std::uint64_t HashBytes(std::string_view text) {
+    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = (text.size() + 1) * kMix;
+    const auto add = [&hash](std::uint64_t word) {
+        hash = (hash ^ word) * kMix;
+        hash ^= hash >> 29;
+    };
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        add(word);
+    }
+    if (at < text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, text.size() - at);
+        add(word);
+    }
+    return hash;
+}
+
 std::string EntriesText(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " fattura" : " fatture");
 }
@@ -55,7 +76,6 @@ std::string EntriesText(std::size_t count) {
 // ---- FilterChoices ----
 
 std::vector<std::string> FilterChoices::Items() const {
-    if (!m_numbersOf) return m_items;
     std::vector<std::string> items;
     items.reserve(static_cast<std::size_t>(Count()));
     for (int i = 0; i < Count(); ++i) items.push_back(Item(i));
@@ -65,13 +85,13 @@ std::vector<std::string> FilterChoices::Items() const {
 int FilterChoices::Count() const {
     // A number list never offers more records than its source holds.
     return static_cast<int>(m_numbersOf ? std::min(m_numberCount, m_numbersOf->size())
-                                        : m_items.size());
+                                        : m_order.size());
 }
 
 std::string FilterChoices::Item(int index) const {
     if (index < 0 || index >= Count()) return {};
     const auto i = static_cast<std::size_t>(index);
-    return m_numbersOf ? (*m_numbersOf)[i].Number() : m_items[i];
+    return m_numbersOf ? (*m_numbersOf)[i].Number() : std::string(ItemView(i));
 }
 
 int FilterChoices::ValidIndex(int index) const {
@@ -79,27 +99,42 @@ int FilterChoices::ValidIndex(int index) const {
 }
 
 void FilterChoices::Clear() {
-    m_items.clear();
+    m_texts = {};
+    m_order = {};
     m_numberCount = 0;
     m_from = -1;
     m_to = -1;
 }
 
-void FilterChoices::Add(const std::string& text) {
+void FilterChoices::Add(std::string_view text) {
+    const auto id = static_cast<std::uint32_t>(m_texts.Add(text));
     if (!m_sorted || m_bulk) {
-        m_items.push_back(text);
+        m_order.push_back(id);
         return;
     }
-    auto at = std::lower_bound(m_items.begin(), m_items.end(), text, ComesBeforeAlphabetically);
-    const int pos = static_cast<int>(at - m_items.begin());
-    m_items.insert(at, text);
+    // After every item that does not come after it.
+    std::size_t low = 0, high = m_order.size();
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (CompareAlphabetically(text, ItemView(mid)) < 0)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(low), id);
+    const int pos = static_cast<int>(low);
     if (m_from >= pos) ++m_from;
     if (m_to >= pos) ++m_to;
 }
 
 void FilterChoices::EndBulk() {
     if (m_bulk && m_sorted) {
-        std::sort(m_items.begin(), m_items.end(), ComesBeforeAlphabetically);
+        std::vector<std::string_view> texts;
+        texts.reserve(m_order.size());
+        for (const std::uint32_t id : m_order) texts.push_back(m_texts[id]);
+        std::vector<std::uint32_t> order = AlphabeticalOrder(texts);
+        for (std::uint32_t& at : order) at = m_order[at];
+        m_order = std::move(order);
         m_from = -1;
         m_to = -1;
     }
@@ -108,54 +143,88 @@ void FilterChoices::EndBulk() {
 
 // ---- FoldedTextSet ----
 
-bool FoldedTextSet::Insert(std::string_view text) {
-    const std::array<char, 256>& fold = FoldTable();
-    char folded[256];
-    const std::size_t n = std::min(text.size(), sizeof folded);
-    // Hashed eight bytes at a time, gathered as they are folded.
-    const auto mix = [](std::uint64_t h, std::uint64_t word) {
-        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
-        return h ^ (h >> 29);
-    };
-    std::uint64_t hash = n, word = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char c =
-            static_cast<unsigned char>(fold[static_cast<unsigned char>(text[i])]);
-        folded[i] = static_cast<char>(c);
-        word |= std::uint64_t{c} << (8 * (i & 7));
-        if ((i & 7) == 7) {
-            hash = mix(hash, word);
-            word = 0;
-        }
+namespace {
+
+// Texts of a record are short: compared eight bytes at a time in place, not by a call.
+bool SameBytes(const char* a, const char* b, std::size_t n) {
+    for (; n >= 8; n -= 8, a += 8, b += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) return false;
     }
-    if (n & 7) hash = mix(hash, word);
-    const std::string_view key(folded, n);
-    if (m_slots.empty()) m_slots.resize(64);
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t at = static_cast<std::size_t>(hash ^ (hash >> 32)) & mask;
-    for (; m_slots[at].Text != 0; at = (at + 1) & mask)
-        if (m_slots[at].Hash == hash && m_texts[m_slots[at].Text - 1] == key) return false;
-    m_texts.emplace_back(key);
-    m_slots[at] = {hash, static_cast<std::uint32_t>(m_texts.size())};
-    if (m_texts.size() * 2 > m_slots.size()) Grow();
+    for (; n > 0; --n)
+        if (*a++ != *b++) return false;
     return true;
 }
 
-void FoldedTextSet::Grow() {
-    std::vector<Slot> slots(m_slots.size() * 2);
-    const std::size_t mask = slots.size() - 1;
-    for (const Slot& slot : m_slots) {
-        if (slot.Text == 0) continue;
-        std::size_t at = static_cast<std::size_t>(slot.Hash ^ (slot.Hash >> 32)) & mask;
-        while (slots[at].Text != 0) at = (at + 1) & mask;
-        slots[at] = slot;
+}  // namespace
+
+std::uint32_t FoldedTextSet::Texts::Find(std::string_view text, std::uint64_t hash, bool& added) {
+    if (m_slots.empty()) m_slots.resize(64);
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = static_cast<std::size_t>(hash) & mask;
+    for (; m_slots[at].Where != 0; at = (at + 1) & mask) {
+        const Slot& slot = m_slots[at];
+        if (slot.Tag != tag) continue;
+        const char* kept = m_bytes.data() + slot.Where - 1;
+        if (static_cast<unsigned char>(kept[0]) == text.size() &&
+            SameBytes(kept + 1, text.data(), text.size())) {
+            added = false;
+            return slot.Where - 1;
+        }
     }
-    m_slots = std::move(slots);
+    const auto where = static_cast<std::uint32_t>(m_bytes.size());
+    m_bytes += static_cast<char>(text.size());
+    m_bytes += text;
+    m_slots[at] = {tag, where + 1};
+    if (++m_count * 2 > m_slots.size()) Grow();
+    added = true;
+    return where;
+}
+
+void FoldedTextSet::Texts::PrefetchText(std::uint64_t hash) const {
+    if (m_slots.empty()) return;
+    const Slot& slot = m_slots[static_cast<std::size_t>(hash) & (m_slots.size() - 1)];
+    if (slot.Where != 0) PrefetchForReading(m_bytes.data() + slot.Where - 1);
+}
+
+void FoldedTextSet::Texts::Grow() {
+    std::vector<Slot> grown(m_slots.size() * 2);
+    const std::size_t mask = grown.size() - 1;
+    for (const Slot& slot : m_slots) {
+        if (slot.Where == 0) continue;
+        std::size_t at = static_cast<std::size_t>(HashBytes(At(slot.Where - 1))) & mask;
+        while (grown[at].Where != 0) at = (at + 1) & mask;
+        grown[at] = slot;
+    }
+    m_slots = std::move(grown);
+}
+
+std::uint64_t FoldedTextSet::Hash(std::string_view text) {
+    return HashBytes(text.substr(0, kMostFolded - 1));
+}
+
+bool FoldedTextSet::Insert(std::string_view text, std::uint64_t hash) {
+    text = text.substr(0, kMostFolded - 1);
+    // As it is: most texts have come before byte for byte.
+    bool added = false;
+    const std::uint32_t where = m_texts.Find(text, hash, added);
+    if (!added) return false;
+    // Bytes not met before: in capitals they may still be a text that was.
+    const std::array<char, 256>& fold = FoldTable();
+    char folded[kMostFolded];
+    for (std::size_t i = 0; i < text.size(); ++i)
+        folded[i] = fold[static_cast<unsigned char>(text[i])];
+    const std::string_view key(folded, text.size());
+    m_folded.Find(key, HashBytes(key), added);
+    if (added) m_firstOf.push_back(where);
+    return added;
 }
 
 void FoldedTextSet::Clear() {
-    m_slots.clear();
-    m_texts.clear();
+    *this = FoldedTextSet();
 }
 
 // ---- row texts ----
@@ -247,8 +316,7 @@ void SummaryGrid::SetCell(int col, int row, std::string text) {
 
 SummaryState::SummaryState(const InvoiceRecords* store) : m_store(store) {
     m_grid.m_source = m_store;
-    m_filters[static_cast<int>(FilterKind::Number)].ListNumbersOf(m_store);
-    m_filtersPending = !m_store->empty();
+    StartFilterLists(*m_store);
     ResetSummaryStatus();
 }
 
@@ -260,141 +328,240 @@ const InvoiceRecords& SummaryState::Source() const {
 
 namespace {
 
-// Calls offer(kind, text) for each text of the record that offered (texts by kind) and
-// offeredDays (dates by day number) do not hold yet, and adds it to them: the date, the
-// client and the descriptions of the lines in use.
+// Where the description of a line slot lies in the record.
+constexpr std::size_t LineDescriptionAt(int slot) {
+    return invoice_layout::kLines + static_cast<std::size_t>(slot) * invoice_layout::kLineSize +
+           invoice_layout::kLineDescription;
+}
+
+// A record's date, offered once per day: by its text, the day number sparing the formatting
+// of a date seen before.
 template <typename Offer>
-void OfferRecordTexts(const InvoiceRecord& record,
-                      std::array<FoldedTextSet, kFilterKindCount>& offered,
-                      std::vector<bool>& offeredDays, Offer&& offer) {
-    const auto once = [&](FilterKind kind, std::string_view text) {
-        if (offered[static_cast<int>(kind)].Insert(text)) offer(kind, text);
-    };
-    // Dates are offered by their text; the day number spares formatting a date seen before.
-    const std::int32_t day = record.DayNumber();
+void OfferDate(std::int32_t day, FoldedTextSet& offered, std::vector<bool>& offeredDays,
+               Offer&& offer) {
     const bool dayIndexable = day >= 0 && day < kMaxTrackedDay;
     const auto slot = static_cast<std::size_t>(day);
-    if (!dayIndexable || slot >= offeredDays.size() || !offeredDays[slot]) {
-        if (dayIndexable) {
-            if (slot >= offeredDays.size()) offeredDays.resize(slot + 1, false);
-            offeredDays[slot] = true;
-        }
-        once(FilterKind::Date, DayNumberToText(day));
+    if (dayIndexable && slot < offeredDays.size() && offeredDays[slot]) return;
+    if (dayIndexable) {
+        if (slot >= offeredDays.size()) offeredDays.resize(slot + 1, false);
+        offeredDays[slot] = true;
     }
-    const std::string_view client = record.ClientView();
-    if (!client.empty()) once(FilterKind::Client, client);
-    // The lines in use: those before the first with an empty description.
-    for (int slotIndex = 0; slotIndex < kInvoiceLineSlots; ++slotIndex) {
-        const std::string_view description = record.LineDescriptionView(slotIndex);
-        if (description.empty()) break;
-        once(FilterKind::Article, description);
+    const std::string text = DayNumberToText(day);
+    if (offered.Insert(text)) offer(std::string_view(text));
+}
+
+std::string_view ClientOf(const InvoiceRecords& source, std::size_t pos, InvoiceRecord& spill) {
+    return source.ShortString(pos, invoice_layout::kClient, invoice_layout::kClientCapacity, spill);
+}
+
+std::string_view DescriptionOf(const InvoiceRecords& source, std::size_t pos, int slot,
+                               InvoiceRecord& spill) {
+    return source.ShortString(pos, LineDescriptionAt(slot),
+                              invoice_layout::kLineDescriptionCapacity, spill);
+}
+
+// The texts of one kind a record offers, into texts: its client, or the descriptions of the
+// lines in use (those before the first with an empty description), as they lie in the
+// source, or in spill (one per line slot). Returns how many.
+std::size_t KindTexts(const InvoiceRecords& source, std::size_t pos, FilterKind kind,
+                      std::array<InvoiceRecord, kInvoiceLineSlots>& spill,
+                      std::array<std::string_view, kInvoiceLineSlots>& texts) {
+    if (kind == FilterKind::Client) {
+        texts[0] = ClientOf(source, pos, spill[0]);
+        return texts[0].empty() ? 0 : 1;
+    }
+    std::size_t count = 0;
+    for (int slot = 0; slot < kInvoiceLineSlots; ++slot) {
+        texts[count] = DescriptionOf(source, pos, slot, spill[count]);
+        if (texts[count].empty()) break;
+        ++count;
+    }
+    return count;
+}
+
+// Calls offer(text) for each text of one kind of the records [begin, end) of a source, in
+// order, that offered does not hold yet, and adds it there. A look-up in a table of a hundred
+// thousand texts waits for memory twice (its slot, then the text the slot leads to): the texts
+// of each record are read a few records before they are looked up, and that memory asked for
+// meanwhile, so the waits overlap.
+template <typename Offer>
+void OfferSourceTexts(const InvoiceRecords& source, FilterKind kind, std::size_t begin,
+                      std::size_t end, FoldedTextSet& offered, std::vector<bool>& offeredDays,
+                      Offer&& offer) {
+    if (kind == FilterKind::Date) {
+        InvoiceRecord dated;  // only its date is read
+        for (std::size_t pos = begin; pos < end; ++pos) {
+            source.ReadPart(pos, invoice_layout::kDayNumber, 4, dated);
+            OfferDate(dated.DayNumber(), offered, offeredDays, offer);
+        }
+        return;
+    }
+    constexpr std::size_t kSlotsAhead = 8, kTextsAhead = 4, kHeld = kSlotsAhead + 1;
+    struct Ready {
+        std::array<InvoiceRecord, kInvoiceLineSlots> Spill;  // for texts not kept in one piece
+        std::array<std::string_view, kInvoiceLineSlots> Texts;
+        std::array<std::uint64_t, kInvoiceLineSlots> Hashes;
+        std::size_t Count = 0;
+    };
+    std::array<Ready, kHeld> held;
+    for (std::size_t pos = begin; pos < end + kSlotsAhead; ++pos) {
+        if (pos < end) {
+            Ready& r = held[pos % kHeld];
+            source.Prefetch(pos + kPrefetchAhead);
+            r.Count = KindTexts(source, pos, kind, r.Spill, r.Texts);
+            for (std::size_t i = 0; i < r.Count; ++i) {
+                r.Hashes[i] = FoldedTextSet::Hash(r.Texts[i]);
+                offered.PrefetchSlot(r.Hashes[i]);
+            }
+        }
+        if (pos >= begin + kTextsAhead && pos - kTextsAhead < end) {
+            const Ready& r = held[(pos - kTextsAhead) % kHeld];
+            for (std::size_t i = 0; i < r.Count; ++i) offered.PrefetchText(r.Hashes[i]);
+        }
+        if (pos >= begin + kSlotsAhead) {
+            const Ready& r = held[(pos - kSlotsAhead) % kHeld];
+            for (std::size_t i = 0; i < r.Count; ++i)
+                if (offered.Insert(r.Texts[i], r.Hashes[i])) offer(r.Texts[i]);
+        }
     }
 }
+
+// What one run of a large source offers, gathered on a thread of its own: the texts and the
+// days met first in the run, in the order they came.
+struct RunTexts {
+    FoldedTextSet Offered;
+    std::vector<bool> Days;
+};
 
 }  // namespace
 
-void SummaryState::EnsureFilterLists() const {
-    if (m_filtersPending) MakeFilterLists(Source());
-}
-
-void SummaryState::FillFilterLists(const InvoiceRecords& source) {
-    MakeFilterLists(source);
-}
-
-void SummaryState::MakeFilterLists(const InvoiceRecords& source) const {
-    m_filtersPending = false;
+void SummaryState::StartFilterLists(const InvoiceRecords& source) {
     for (int k = 0; k < kFilterKindCount; ++k) {
         m_filters[k].Clear();
         m_offered[k].Clear();
-        m_filters[k].BeginBulk();
+        // Numbers are read from the records as they are shown: their list is made at once.
+        m_listPending[k] = k != static_cast<int>(FilterKind::Number) && !source.empty();
     }
     m_offeredDays.clear();
-    m_filters[static_cast<int>(FilterKind::Number)].ListNumbersOf(&source);
-    if (!MakeFilterListsInParts(source))
-        for (std::size_t pos = 0; pos < source.size(); ++pos) {
-            source.Prefetch(pos + kPrefetchAhead);
-            AddToFilterLists(source[pos]);
-        }
-    for (FilterChoices& f : m_filters) f.EndBulk();
+    FilterChoices& numbers = m_filters[static_cast<int>(FilterKind::Number)];
+    numbers.ListNumbersOf(&source);
+    for (std::size_t pos = 0; pos < source.size(); ++pos) numbers.AddNextNumber();
 }
 
-// A large source is read by a few threads, each over its own run of records, gathering the
-// texts met first in that run; the runs' texts are then offered in run order, so each list
-// holds what one pass in source order would have put there. The invoice numbers, all kept,
-// are listed here meanwhile. False, with nothing done, when the source is small or no thread
-// can be had.
-bool SummaryState::MakeFilterListsInParts(const InvoiceRecords& source) const {
-    const unsigned cores = std::thread::hardware_concurrency();
-    if (source.size() < kPartsFrom || cores < 2) return false;
-    struct Part {
-        std::size_t Begin = 0, End = 0;
-        std::array<FoldedTextSet, kFilterKindCount> Offered;
-        std::vector<bool> Days;
-        std::vector<std::pair<FilterKind, std::string>> Firsts;
-        std::exception_ptr Error;
-    };
-    std::vector<Part> parts(std::min(cores - 1, kMaxParts));
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        parts[i].Begin = source.size() * i / parts.size();
-        parts[i].End = source.size() * (i + 1) / parts.size();
-    }
-    std::vector<std::thread> threads;
-    try {
-        for (Part& part : parts)
-            threads.emplace_back([&source, &part] {
-                try {
-                    for (std::size_t pos = part.Begin; pos < part.End; ++pos) {
-                        source.Prefetch(pos + kPrefetchAhead);
-                        OfferRecordTexts(source[pos], part.Offered, part.Days,
-                                         [&part](FilterKind kind, std::string_view text) {
-                                             part.Firsts.emplace_back(kind, text);
-                                         });
-                    }
-                } catch (...) {
-                    part.Error = std::current_exception();
-                }
-            });
-    } catch (const std::system_error&) {
-        for (std::thread& t : threads) t.join();
-        return false;
-    }
-    FilterChoices& numbers = m_filters[static_cast<int>(FilterKind::Number)];
-    for (std::size_t pos = 0; pos < source.size(); ++pos) numbers.AddNextNumber();
-    for (std::thread& t : threads) t.join();
-    for (const Part& part : parts)
-        if (part.Error) std::rethrow_exception(part.Error);
+void SummaryState::EnsureFilterLists() {
+    for (int k = 0; k < kFilterKindCount; ++k) EnsureFilterList(static_cast<FilterKind>(k));
+}
 
-    // Each kind's list takes only its own texts, so the kinds are offered theirs side by side.
-    RunInParts(kFilterKindCount, kFilterKindCount, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k)
-            for (const Part& part : parts)
-                for (const auto& [kind, text] : part.Firsts)
-                    if (static_cast<std::size_t>(kind) == k) OfferOnce(kind, text);
-    });
-    for (const Part& part : parts) {
-        if (m_offeredDays.size() < part.Days.size()) m_offeredDays.resize(part.Days.size(), false);
-        for (std::size_t day = 0; day < part.Days.size(); ++day)
-            if (part.Days[day]) m_offeredDays[day] = true;
+void SummaryState::FillFilterLists(const InvoiceRecords& source) {
+    StartFilterLists(source);
+    EnsureFilterLists();
+}
+
+void SummaryState::EnsureFilterList(FilterKind kind) {
+    if (m_listPending[static_cast<int>(kind)]) MakeFilterList(kind);
+}
+
+// A large source is read by a few threads where there are cores for them, each over its own run
+// of records, gathering the texts met first in that run; the runs' texts are then offered in
+// run order, so the list holds what one pass in source order puts there. Otherwise that one
+// pass is made here.
+void SummaryState::MakeFilterList(FilterKind kind) {
+    const int k = static_cast<int>(kind);
+    m_listPending[k] = false;
+    const InvoiceRecords& source = Source();
+    FilterChoices& list = m_filters[k];
+    FoldedTextSet& offered = m_offered[k];
+    const auto add = [&list](std::string_view text) { list.Add(text); };
+    list.BeginBulk();
+    const unsigned parts =
+        source.size() < kPartsFrom ? 1u : std::min<unsigned>(kMaxParts, UsableCores());
+    if (parts < 2) {
+        OfferSourceTexts(source, kind, 0, source.size(), offered, m_offeredDays, add);
+    } else {
+        std::vector<RunTexts> runs(parts);
+        RunInParts(parts, parts, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t run = begin; run < end; ++run)
+                OfferSourceTexts(source, kind, source.size() * run / parts,
+                                 source.size() * (run + 1) / parts, runs[run].Offered,
+                                 runs[run].Days, [](std::string_view) {});
+        });
+        // Everything the first run met was met first there.
+        offered = std::move(runs.front().Offered);
+        m_offeredDays = std::move(runs.front().Days);
+        for (std::size_t i = 0; i < offered.size(); ++i) add(offered[i]);
+        for (const RunTexts& run : std::vector<RunTexts>(std::make_move_iterator(runs.begin() + 1),
+                                                         std::make_move_iterator(runs.end()))) {
+            for (std::size_t i = 0; i < run.Offered.size(); ++i)
+                if (offered.Insert(run.Offered[i])) add(run.Offered[i]);
+            if (m_offeredDays.size() < run.Days.size()) m_offeredDays.resize(run.Days.size(), false);
+            for (std::size_t day = 0; day < run.Days.size(); ++day)
+                if (run.Days[day]) m_offeredDays[day] = true;
+        }
     }
-    return true;
+    list.EndBulk();
+}
+
+MadeFilterLists SummaryState::TakeStoreLists() {
+    MadeFilterLists made;
+    made.Records = m_store->size();
+    for (const FilterKind kind : {FilterKind::Date, FilterKind::Client, FilterKind::Article}) {
+        const int k = static_cast<int>(kind);
+        EnsureFilterList(kind);
+        made.Filters[k] = std::move(m_filters[k]);
+        made.Offered[k] = std::move(m_offered[k]);
+        m_filters[k] = FilterChoices(kind == FilterKind::Client || kind == FilterKind::Article);
+        m_offered[k].Clear();
+        m_listPending[k] = !m_store->empty();
+    }
+    made.OfferedDays = std::move(m_offeredDays);
+    m_offeredDays.clear();
+    return made;
+}
+
+void SummaryState::AdoptStoreLists(MadeFilterLists lists) {
+    if (m_sourceIsFile || lists.Records > m_store->size()) return;
+    for (const FilterKind kind : {FilterKind::Date, FilterKind::Client, FilterKind::Article})
+        if (!m_listPending[static_cast<int>(kind)]) return;
+    for (const FilterKind kind : {FilterKind::Date, FilterKind::Client, FilterKind::Article}) {
+        const int k = static_cast<int>(kind);
+        m_filters[k] = std::move(lists.Filters[k]);
+        m_offered[k] = std::move(lists.Offered[k]);
+        m_listPending[k] = false;
+    }
+    m_offeredDays = std::move(lists.OfferedDays);
+    // The numbers count every record already; the texts of the later ones are offered.
+    for (std::size_t pos = lists.Records; pos < m_store->size(); ++pos)
+        OfferRecordTexts((*m_store)[pos]);
 }
 
 void SummaryState::AddInvoiceToFilters(const InvoiceRecord& record) {
-    if (m_filtersPending) return;
-    AddToFilterLists(record);
-}
-
-void SummaryState::OfferOnce(FilterKind kind, std::string_view text) const {
-    if (m_offered[static_cast<int>(kind)].Insert(text))
-        m_filters[static_cast<int>(kind)].Add(std::string(text));
-}
-
-void SummaryState::AddToFilterLists(const InvoiceRecord& record) const {
     m_filters[static_cast<int>(FilterKind::Number)].AddNextNumber();
-    OfferRecordTexts(record, m_offered, m_offeredDays,
-                     [this](FilterKind kind, std::string_view text) {
-                         m_filters[static_cast<int>(kind)].Add(std::string(text));
-                     });
+    OfferRecordTexts(record);
+}
+
+void SummaryState::OfferRecordTexts(const InvoiceRecord& record) {
+    // A list still to be made takes the record when it is made.
+    const auto offerTo = [this](FilterKind kind) {
+        return [this, kind](std::string_view text) {
+            const int k = static_cast<int>(kind);
+            if (m_offered[k].Insert(text)) m_filters[k].Add(text);
+        };
+    };
+    if (!m_listPending[static_cast<int>(FilterKind::Date)])
+        OfferDate(record.DayNumber(), m_offered[static_cast<int>(FilterKind::Date)],
+                  m_offeredDays, [this](std::string_view text) {
+                      m_filters[static_cast<int>(FilterKind::Date)].Add(text);
+                  });
+    if (!m_listPending[static_cast<int>(FilterKind::Client)]) {
+        const std::string_view client = record.ClientView();
+        if (!client.empty()) offerTo(FilterKind::Client)(client);
+    }
+    if (!m_listPending[static_cast<int>(FilterKind::Article)])
+        for (int slot = 0; slot < kInvoiceLineSlots; ++slot) {
+            const std::string_view description = record.LineDescriptionView(slot);
+            if (description.empty()) break;
+            offerTo(FilterKind::Article)(description);
+        }
 }
 
 void SummaryState::UpdateSummaryStatus() {
@@ -403,8 +570,9 @@ void SummaryState::UpdateSummaryStatus() {
     const InvoiceRecords& source = Source();
     InvoiceRecord r;  // only its amounts are read
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        // The amounts sit at the end of records far apart: ask for them before they are due.
-        if (i + kPrefetchAhead < entries.size()) source.PrefetchEnd(entries[i + kPrefetchAhead]);
+        // The amounts of records far apart, which lie at the start of each record's memory:
+        // asked for before they are due.
+        if (i + kPrefetchAhead < entries.size()) source.Prefetch(entries[i + kPrefetchAhead]);
         source.ReadPart(entries[i], invoice_layout::kInvoiceTotal,
                         kInvoiceRecordSize - invoice_layout::kInvoiceTotal, r);
         total = RoundToReal48(total + r.InvoiceTotal());
@@ -437,7 +605,7 @@ void SummaryState::AppendEntry(std::size_t sourcePos) {
 }
 
 std::vector<std::size_t> SummaryState::Matches(FilterKind kind) const {
-    const FilterChoices& f = Filter(kind);
+    const FilterChoices& f = FilterObject(kind);
     const bool range = f.To() >= 0 && f.To() > f.From();
     const InvoiceRecords& source = Source();
     std::vector<std::size_t> found;
@@ -464,23 +632,22 @@ std::vector<std::size_t> SummaryState::Matches(FilterKind kind) const {
         case FilterKind::Client: {
             const std::string low = CutTo(f.FromText(), kClientCompared);
             const std::string high = range ? CutTo(f.ToText(), kClientCompared) : low;
-            InvoiceRecord client;  // only its client is read
+            InvoiceRecord spill;
             for (std::size_t pos = 0; pos < source.size(); ++pos) {
                 source.Prefetch(pos + kPrefetchAhead);
-                source.ReadPart(pos, invoice_layout::kClient, invoice_layout::kClientCapacity + 1,
-                                client);
-                if (Between(client.ClientView(), low, high)) found.push_back(pos);
+                if (Between(ClientOf(source, pos, spill), low, high)) found.push_back(pos);
             }
             break;
         }
         case FilterKind::Article: {
             const std::string low = f.FromText();
             const std::string high = range ? f.ToText() : low;
+            InvoiceRecord spill;
             for (std::size_t pos = 0; pos < source.size(); ++pos) {
-                const InvoiceRecord record = source[pos];
+                source.Prefetch(pos + kPrefetchAhead);
                 // The lines in use: those before the first with an empty description.
                 for (int slot = 0; slot < kInvoiceLineSlots; ++slot) {
-                    const std::string_view description = record.LineDescriptionView(slot);
+                    const std::string_view description = DescriptionOf(source, pos, slot, spill);
                     if (description.empty()) break;
                     if (Between(description, low, high)) {
                         found.push_back(pos);
@@ -495,6 +662,7 @@ std::vector<std::size_t> SummaryState::Matches(FilterKind kind) const {
 }
 
 void SummaryState::Filtra(FilterKind kind, bool addToList) {
+    EnsureFilterList(kind);
     if (!CanFilter(kind)) return;
     if (!addToList) ClearList();
     const std::vector<std::size_t> found = Matches(kind);
@@ -516,7 +684,7 @@ void SummaryState::Reset() {
     m_loaded.clear();
     m_sourceIsFile = false;
     ClearList();  // no entry rows are left to show or print
-    FillFilterLists(*m_store);
+    StartFilterLists(*m_store);
     ResetSummaryStatus();
     FilterChoices& numbers = Filter(FilterKind::Number);
     if (numbers.Count() > 0) {
@@ -529,8 +697,7 @@ void SummaryState::StoreReplaced() {
     if (m_sourceIsFile) return;  // the opened file's records and filters are untouched
     ClearList();
     UpdateSummaryStatus();
-    for (FilterChoices& f : m_filters) f.Clear();
-    m_filtersPending = !m_store->empty();
+    StartFilterLists(*m_store);
 }
 
 void SummaryState::LoadSummary(std::string path, InvoiceRecords records) {
@@ -540,6 +707,6 @@ void SummaryState::LoadSummary(std::string path, InvoiceRecords records) {
     m_sourceIsFile = true;
     ClearList();
     for (std::size_t pos = 0; pos < m_loaded.size(); ++pos) AppendEntry(pos);
-    FillFilterLists(m_loaded);
+    StartFilterLists(m_loaded);
     UpdateSummaryStatus();
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/common/prefetch.h"
+#include "core/common/text_pool.h"
 #include "core/desk/invoice_record.h"
 #include "core/desk/invoice_records.h"
 
@@ -51,7 +53,7 @@ class FilterChoices {
     void Clear();
     // Sorted lists keep the alphabetical order of the list boxes (CompareAlphabetically);
     // others append.
-    void Add(const std::string& text);
+    void Add(std::string_view text);
     // While filling in bulk, sorted items are appended and put in order once at the end.
     void BeginBulk() { m_bulk = true; }
     void EndBulk();
@@ -64,10 +66,12 @@ class FilterChoices {
 
   private:
     int ValidIndex(int index) const;
+    std::string_view ItemView(std::size_t index) const { return m_texts[m_order[index]]; }
 
     bool m_sorted;
     bool m_bulk = false;
-    std::vector<std::string> m_items;
+    TextPool m_texts;                    // in the order they came
+    std::vector<std::uint32_t> m_order;  // by position: the text there
     const InvoiceRecords* m_numbersOf = nullptr;
     std::size_t m_numberCount = 0;
     int m_from = -1;
@@ -120,24 +124,71 @@ class SummaryGrid {
     std::map<std::pair<int, int>, std::string> m_edits;  // by (row, column)
 };
 
-// Texts folded to upper case (UpperCase1252), each kept once. A text is folded and hashed in
-// one pass without building a string, and mostly found with one probe: the filter lists ask
-// for every line of every invoice.
+// Texts told apart by their form in capitals (UpperCase1252), each kept as it first came: the
+// filter lists ask for the client and the descriptions of every invoice, and most of them come
+// again byte for byte, so a text is first looked for as it is, with a cheap hash of its bytes,
+// and folded only the first time those bytes are met. Texts lie end to end in pools.
 class FoldedTextSet {
   public:
-    // Adds the folded form of text (its first 256 bytes); false when it was there already.
-    bool Insert(std::string_view text);
+    // Adds the text (its first 255 bytes); false when it, or a text with the same capitals,
+    // was there already.
+    bool Insert(std::string_view text) { return Insert(text, Hash(text)); }
+    // The same with the text's Hash, made beforehand.
+    bool Insert(std::string_view text, std::uint64_t hash);
+    static std::uint64_t Hash(std::string_view text);
+    // A scan over many texts asks for the memory a look-up of a text reads a little before it
+    // looks it up: the slot first, and once that has come, the text the slot leads to.
+    void PrefetchSlot(std::uint64_t hash) const { m_texts.PrefetchSlot(hash); }
+    void PrefetchText(std::uint64_t hash) const { m_texts.PrefetchText(hash); }
     void Clear();
+    // The texts kept, in the order they came, each as it first came.
+    std::size_t size() const { return m_firstOf.size(); }
+    std::string_view operator[](std::size_t i) const { return m_texts.At(m_firstOf[i]); }
 
   private:
-    struct Slot {
-        std::uint64_t Hash = 0;
-        std::uint32_t Text = 0;  // index in m_texts plus one; 0 = free
-    };
-    void Grow();
+    // Texts each kept once, found by their bytes: a table of slots over one buffer in which
+    // each text is its length and its bytes, so that a look-up reads the slot and the text and
+    // nothing else.
+    class Texts {
+      public:
+        // Where the text is, added when it was not there (`added` says so).
+        std::uint32_t Find(std::string_view text, std::uint64_t hash, bool& added);
+        std::string_view At(std::uint32_t where) const {
+            return std::string_view(m_bytes).substr(where + 1,
+                                                    static_cast<unsigned char>(m_bytes[where]));
+        }
+        void PrefetchSlot(std::uint64_t hash) const {
+            if (!m_slots.empty())
+                PrefetchForReading(&m_slots[static_cast<std::size_t>(hash) & (m_slots.size() - 1)]);
+        }
+        void PrefetchText(std::uint64_t hash) const;
 
-    std::vector<Slot> m_slots;  // open addressing: a power of two, at most half used
-    std::vector<std::string> m_texts;
+      private:
+        struct Slot {
+            std::uint32_t Tag = 0;
+            std::uint32_t Where = 0;  // plus one; 0 = free
+        };
+        void Grow();
+
+        std::vector<Slot> m_slots;  // open addressing, a power of two, at most half used
+        std::string m_bytes;
+        std::size_t m_count = 0;
+    };
+
+    Texts m_texts;                         // every text met, byte for byte once
+    Texts m_folded;                        // each text in capitals, once
+    std::vector<std::uint32_t> m_firstOf;  // per text in capitals: the first text that had them
+};
+
+// The date, client and article lists of the first `Records` records of a source, made where
+// no summary is yet (on a helper thread, ahead of the summary window's first opening), for one
+// to take over.
+struct MadeFilterLists {
+    std::size_t Records = 0;
+    std::array<FilterChoices, kFilterKindCount> Filters{
+        FilterChoices(false), FilterChoices(false), FilterChoices(true), FilterChoices(true)};
+    std::array<FoldedTextSet, kFilterKindCount> Offered;
+    std::vector<bool> OfferedDays;
 };
 
 class SummaryState {
@@ -166,17 +217,22 @@ class SummaryState {
         m_fileInvoices = m_grid.m_entries.size();
     }
 
-    // The store's filter lists are made on first use, so a large store costs nothing until
-    // the lists are wanted (the summary window shows them).
+    // Each filter list is made on first use, so a large source costs nothing until the list
+    // is wanted (the summary window shows its kind): asking for one makes it.
     FilterChoices& Filter(FilterKind kind) {
-        EnsureFilterLists();
+        EnsureFilterList(kind);
         return m_filters[static_cast<int>(kind)];
     }
-    const FilterChoices& Filter(FilterKind kind) const {
-        EnsureFilterLists();
-        return m_filters[static_cast<int>(kind)];
+    bool FilterListPending(FilterKind kind) const {
+        return m_listPending[static_cast<int>(kind)];
     }
-    bool FilterListsPending() const { return m_filtersPending; }
+    bool FilterListsPending() const {
+        for (const bool pending : m_listPending)
+            if (pending) return true;
+        return false;
+    }
+    void EnsureFilterList(FilterKind kind);
+    void EnsureFilterLists();
     // The list of a kind as it stands, made or not, for views that read it only when shown.
     const FilterChoices& FilterObject(FilterKind kind) const {
         return m_filters[static_cast<int>(kind)];
@@ -185,15 +241,22 @@ class SummaryState {
     const SummaryGrid& Grid() const { return m_grid; }
     const std::array<std::string, kSummaryStatusSections>& Status() const { return m_status; }
 
+    // Makes every list from source at once.
     void FillFilterLists(const InvoiceRecords& source);
-    // record: one just appended to the source. While the lists are still to be made it is
-    // left to them.
+    // The store's lists but the numbers', made (when they were not) and handed over; this
+    // summary's are then to be made again.
+    MadeFilterLists TakeStoreLists();
+    // Lists made of the store's first records elsewhere take the place of those to be made;
+    // the records appended since are offered to them. Only while the store is the source and
+    // its lists are not made yet; otherwise nothing changes.
+    void AdoptStoreLists(MadeFilterLists lists);
+    // record: one just appended to the source. A list still to be made takes it when it is.
     void AddInvoiceToFilters(const InvoiceRecord& record);
     void UpdateSummaryStatus();
     void ResetSummaryStatus();
 
     // A filter can run when the from list of its kind has an item selected.
-    bool CanFilter(FilterKind kind) const { return Filter(kind).From() >= 0; }
+    bool CanFilter(FilterKind kind) const { return FilterObject(kind).From() >= 0; }
     // Appends the matching source invoices not yet listed; addToList keeps the present list.
     void Filtra(FilterKind kind, bool addToList);
     // The same with the source positions a filter of the window's own found, in their order.
@@ -209,11 +272,11 @@ class SummaryState {
     bool SaveEnabled() const { return !m_grid.m_entries.empty(); }
 
   private:
-    void EnsureFilterLists() const;
-    void MakeFilterLists(const InvoiceRecords& source) const;
-    bool MakeFilterListsInParts(const InvoiceRecords& source) const;
-    void AddToFilterLists(const InvoiceRecord& record) const;
-    void OfferOnce(FilterKind kind, std::string_view text) const;
+    // Every list to be made from source on first use; the numbers' at once.
+    void StartFilterLists(const InvoiceRecords& source);
+    void MakeFilterList(FilterKind kind);
+    // The record's texts to the lists made already.
+    void OfferRecordTexts(const InvoiceRecord& record);
     void ClearList();
     void AppendEntry(std::size_t sourcePos);
     std::vector<std::size_t> Matches(FilterKind kind) const;
@@ -225,13 +288,13 @@ class SummaryState {
     std::string m_fileName;
     std::size_t m_fileInvoices = 0;
 
-    // Made on first use, hence mutable: reading them the first time fills them.
-    mutable bool m_filtersPending = false;
-    mutable std::array<FilterChoices, kFilterKindCount> m_filters{
+    std::array<bool, kFilterKindCount> m_listPending{};
+    std::array<FilterChoices, kFilterKindCount> m_filters{
         FilterChoices(false), FilterChoices(false), FilterChoices(true), FilterChoices(true)};
-    // Texts already offered, in upper case, for the kinds that offer a text once.
-    mutable std::array<FoldedTextSet, kFilterKindCount> m_offered;
-    mutable std::vector<bool> m_offeredDays;  // by day number: most invoices repeat a date
+    // The texts already offered, for the kinds that offer a text once, and by day number the
+    // dates: most invoices repeat a date.
+    std::array<FoldedTextSet, kFilterKindCount> m_offered;
+    std::vector<bool> m_offeredDays;
 
     SummaryGrid m_grid;  // holds SummaryList
     std::array<std::string, kSummaryStatusSections> m_status;

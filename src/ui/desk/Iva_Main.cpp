@@ -40,6 +40,7 @@
 #include "ui/settings/Iva_Opz.h"
 #include "ui/summary/Iva_Con.h"
 #include "core/session/registering.h"
+#include "core/session/startup_load.h"
 
 namespace {
 
@@ -369,6 +370,7 @@ TfrmIva::TfrmIva(const WindowContext& context, QWidget* parent)
     ConnectEvents();
     FormCreate();
     m_state.Events.Add(this);
+    BeginStartupLoad();
 }
 
 void TfrmIva::NameControls() {
@@ -393,6 +395,9 @@ void TfrmIva::NameControls() {
 }
 
 TfrmIva::~TfrmIva() {
+    // The start's helper thread ends with a call to this window, and taking down the window
+    // sends it events that would put the reads in place.
+    AbandonStartupLoad();
     m_state.Events.Remove(this);
     qApp->removeEventFilter(this);
     // The controls go after this window's members: their events no longer reach its handlers.
@@ -432,11 +437,16 @@ void TfrmIva::showEvent(QShowEvent* event) {
     }
 }
 
-void TfrmIva::FormShow() {
+void TfrmIva::FillLookupsFromLists() {
     // A line taken into its list may have reached the list file before the journal let it go.
     DropLinesInList(m_state.NewArticleLines, m_state.ArticleList);
     DropLinesInList(m_state.NewClientLines, m_state.ClientList);
     FillBothLookups();
+}
+
+void TfrmIva::FormShow() {
+    // With the start's reads beside it, the lookups come when they are taken.
+    if (!m_state.Startup) FillLookupsFromLists();
     m_model->LoadRateValues();
     ApplyHeading();
     ApplyColours();
@@ -888,6 +898,7 @@ void TfrmIva::bbAnnClick() {
 }
 
 TfrmCon& TfrmIva::SummaryWindow() {
+    TakeStartupLoad();
     if (!m_summary) {
         m_summary = new TfrmCon(m_context, this);
         // It shows its hints as the others do, as the user last chose them.
@@ -902,12 +913,12 @@ void TfrmIva::ssConClick() {
 
 void TfrmIva::ssCliClick() {
     if (TfrmCli* cli = m_windows.Cli)
-        if (cli->exec() == QDialog::Accepted) FillClientLookup();
+        if (cli->exec() == QDialog::Accepted) FollowClientList(*cli);
 }
 
 void TfrmIva::ssArtClick() {
     if (TfrmArt* art = m_windows.Art)
-        if (art->exec() == QDialog::Accepted) FillArticleLookup();
+        if (art->exec() == QDialog::Accepted) FollowArticleList(*art);
 }
 
 void TfrmIva::ssOpzClick() {

@@ -103,6 +103,8 @@ class LineCellDelegate : public QStyledItemDelegate {
     EditorMade m_onEditorMade;
 };
 
+class ListGridWindow;
+
 // The windows the invoice window's command column opens, its children. The program makes
 // them; a test gives those it needs. One missing opens nothing.
 struct DeskWindows {
@@ -180,6 +182,15 @@ class TfrmIva : public QWidget, private SessionObserver {
     void FillArticleLookup();
     void FillClientLookup();
     void FillBothLookups();
+    // After the list window closed with OK: what FillArticleLookup / FillClientLookup would
+    // give, without reading the lines again where that is known already.
+    void FollowArticleList(const ListGridWindow& window);
+    void FollowClientList(const ListGridWindow& window);
+    // Lookups made elsewhere from the lists as they are now (TakeStartupLoad), with the lines
+    // they could not decode: put in place and reported as FillBothLookups would.
+    void TakeLookups(ArticleLookup articles, ClientLookup clients,
+                     const std::vector<LookupFillProblem>& articleProblems,
+                     const std::vector<LookupFillProblem>& clientProblems);
     // After registration or AskAddNewItems changed the core lists: the list boxes follow.
     void ShowLookupLists();
     void ShowArticleLookup(int col, int row);
@@ -188,6 +199,15 @@ class TfrmIva : public QWidget, private SessionObserver {
     void PickClientFromLookup();
     void ListBoxFollows(LookupListBox* box);
     int LookupTargetRow() const { return m_lookupRow; }
+
+    // What the start read beside it (ProgramState::Startup): the store, the lists and the
+    // lookups, put in place with their messages, once; nothing when there is none or it was
+    // taken. Whatever needs them calls this first; the first input or close request does,
+    // before it is handled.
+    void TakeStartupLoad();
+    // The program ends: what the start read beside it is no longer put in place, and its
+    // reading is waited for. Before the windows go.
+    void AbandonStartupLoad();
 
     // Numbering and registration (Iva_Main_register.cpp).
     void SetNextInvoiceNumber();  // edF_Num and meData
@@ -323,6 +343,11 @@ class TfrmIva : public QWidget, private SessionObserver {
     // Registration's step for a credit note whose invoice is not registered: false when the
     // user does not want it.
     bool ConfirmCorrectedInvoice(const InvoiceFields& fields);
+    void FillLookupsFromLists();
+    // Iva_Main_startup.cpp.
+    void BeginStartupLoad();
+    void MakeFilterListsAhead();
+    std::size_t InvoicesToNumberFrom() const;
 
     bool IsOwnWidget(const QObject* object) const;
     LookupListBox* FocusedLookupList() const;
@@ -357,6 +382,8 @@ class TfrmIva : public QWidget, private SessionObserver {
     std::shared_ptr<InvoiceModel> m_model;
     std::shared_ptr<ArticleLookup> m_articleLookups = std::make_shared<ArticleLookup>();
     std::shared_ptr<ClientLookup> m_clientLookups = std::make_shared<ClientLookup>();
+    QPointer<QObject> m_startupGate;  // while the start's reads wait to be taken
+    bool m_startupAbandoned = false;
     TextGridModel* m_desModel = nullptr;
     TextGridModel* m_rieModel = nullptr;
     FixedRowProxy* m_desView = nullptr;

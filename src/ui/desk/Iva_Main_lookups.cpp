@@ -25,6 +25,7 @@
 #include "ui/dialogs/dialoghi.h"
 #include "core/session/registering.h"
 #include "core/session/program_state.h"
+#include "ui/masterdata/qt_list_grid_window.h"
 
 namespace {
 
@@ -82,6 +83,32 @@ void TfrmIva::FillArticleLookup() {
     ReportUndecodedLines(m_dialogs, problems);
 }
 
+// A fill gives what the lookups hold already when the list did not change and no line of it
+// failed to decode (that line would be reported again), and, when the list only took its own
+// lines in another order, what following that order gives.
+void TfrmIva::FollowArticleList(const ListGridWindow& window) {
+    const bool quiet = ArticleLookups().UndecodedAtFill() == 0;
+    if (quiet && window.LastChange() == ListGridWindow::OkChange::None) return;
+    if (quiet && window.LastChange() == ListGridWindow::OkChange::Reordered) {
+        ArticleLookups().FollowReorderedList(window.MovedFrom());
+        ListBoxFollows(lstArtCod);
+        ListBoxFollows(lstArtDes);
+        return;
+    }
+    FillArticleLookup();
+}
+
+void TfrmIva::FollowClientList(const ListGridWindow& window) {
+    const bool quiet = ClientLookups().UndecodedAtFill() == 0;
+    if (quiet && window.LastChange() == ListGridWindow::OkChange::None) return;
+    if (quiet && window.LastChange() == ListGridWindow::OkChange::Reordered) {
+        ClientLookups().FollowReorderedList(window.MovedFrom());
+        ListBoxFollows(lstClienti);
+        return;
+    }
+    FillClientLookup();
+}
+
 void TfrmIva::FillClientLookup() {
     std::vector<LookupFillProblem> problems;
     {
@@ -109,6 +136,21 @@ void TfrmIva::FillBothLookups() {
         ListBoxFollows(lstArtCod);
         ListBoxFollows(lstArtDes);
     }
+    ReportUndecodedLines(m_dialogs, articleProblems);
+    ListBoxFollows(lstClienti);
+    ReportUndecodedLines(m_dialogs, clientProblems);
+}
+
+void TfrmIva::TakeLookups(ArticleLookup articles, ClientLookup clients,
+                          const std::vector<LookupFillProblem>& articleProblems,
+                          const std::vector<LookupFillProblem>& clientProblems) {
+    ArticleLookups() = std::move(articles);
+    ClientLookups() = std::move(clients);
+    // The registrations the journal gave back met these first: theirs after the lists'.
+    ArticleLookups().AddNewLines(m_state.NewArticleLines);
+    ClientLookups().AddNewLines(m_state.NewClientLines);
+    ListBoxFollows(lstArtCod);
+    ListBoxFollows(lstArtDes);
     ReportUndecodedLines(m_dialogs, articleProblems);
     ListBoxFollows(lstClienti);
     ReportUndecodedLines(m_dialogs, clientProblems);

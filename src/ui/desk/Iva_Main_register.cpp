@@ -39,7 +39,7 @@ InvoiceFields TfrmIva::CurrentInvoiceFields() const {
 void TfrmIva::SetNextInvoiceNumber() {
     InvoiceFields f = CurrentInvoiceFields();
     ::SetNextInvoiceNumber(f, m_state.Settings.Numerazione, m_state.Settings.Separatore,
-                           m_state.Invoices.Count(), TodayDate());
+                           InvoicesToNumberFrom(), TodayDate());
     edF_Num->setText(FromAnsi(f.Number));
     SetDateText(FromAnsi(f.Date));
 }
@@ -47,7 +47,7 @@ void TfrmIva::SetNextInvoiceNumber() {
 void TfrmIva::ProposeNextNumber() {
     InvoiceFields f = CurrentInvoiceFields();
     ::SetNextInvoiceNumber(f, m_state.Settings.Numerazione, m_state.Settings.Separatore,
-                           m_state.Invoices.Count(), TodayDate());
+                           InvoicesToNumberFrom(), TodayDate());
     edF_Num->setText(FromAnsi(f.Number));
 }
 

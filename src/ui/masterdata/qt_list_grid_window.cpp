@@ -466,7 +466,11 @@ void ListGridWindow::FillGridNow() {
 
 void ListGridWindow::StoreGrid() {
     HourglassCursor hourglass;
-    List() = m_grid.StoreGrid();
+    // The list gives the grid's rows that hold their lines as they were those very lines.
+    StoredList stored = m_grid.StoreGrid(std::move(List()));
+    List() = std::move(stored.Lines);
+    m_lastChange = stored.MovedFrom.empty() ? OkChange::Replaced : OkChange::Reordered;
+    m_movedFrom = std::move(stored.MovedFrom);
     MarkListChanged();
 }
 
@@ -501,6 +505,8 @@ void ListGridWindow::FormShow() {
 }
 
 void ListGridWindow::bbOkClick() {
+    m_lastChange = OkChange::None;
+    m_movedFrom.clear();
     if (m_grid.GridModified) {
         StoreGrid();
         AfterStore();

@@ -71,6 +71,12 @@ class ListGridWindow : public QDialog {
     // The grid cell (column and row of the whole grid, fixed ones counted) made current.
     void SelectCell(int col, int row);
 
+    // What the last OK did to the list: nothing, its own lines put in another order (line j
+    // of the list came from line MovedFrom()[j]), or anything else.
+    enum class OkChange { None, Reordered, Replaced };
+    OkChange LastChange() const { return m_lastChange; }
+    const std::vector<std::size_t>& MovedFrom() const { return m_movedFrom; }
+
   protected:
     ListGridWindow(const WindowContext& context, ListGridLayout layout, const QString& caption,
                    const QString& menuTitle, const std::vector<SortItem>& sortItems,
@@ -148,4 +154,6 @@ class ListGridWindow : public QDialog {
     int m_checkedSort = -1;  // the tag of the checked sort item
     bool m_firstShow = true;
     bool m_gridPending = false;  // FillGrid asked for before the first showing
+    OkChange m_lastChange = OkChange::None;
+    std::vector<std::size_t> m_movedFrom;
 };

@@ -38,9 +38,8 @@
 #include "ui/print/qt_printer_device.h"
 #include "ui/settings/qt_font_setting.h"
 #include "ui/summary/qt_filter_choices_model.h"
-#include "core/summary/summary_file.h"
-#include "core/summary/summary_report.h"
 #include "core/common/atomic_file.h"
+#include "core/summary/filter_lists_ahead.h"
 #include "core/einvoice/sdi_receipt_folder.h"
 #include "ui/window_context.h"
 
@@ -112,6 +111,7 @@ TfrmCon::TfrmCon(const WindowContext& context, QWidget* parent)
       m_printer(context.Printer),
       m_summaryOwner(std::make_shared<SummaryState>(&context.State.Invoices.Records())),
       m_summary(*m_summaryOwner) {
+    TakeFilterListsMade();
     setWindowTitle(kSummaryCaption);
     // The design font; start-up maps it to a face this platform has.
     setFont(QFont("MS Sans Serif", 8));
@@ -123,6 +123,16 @@ TfrmCon::TfrmCon(const WindowContext& context, QWidget* parent)
     ShowSelection();
     m_state.Events.Add(this);
     resize(790, 470);
+}
+
+// Lists made beside the invoice window for the store: taken over, with the invoices
+// registered since.
+void TfrmCon::TakeFilterListsMade() {
+    if (!m_state.FilterListsMade) return;
+    std::optional<MadeFilterLists> lists = m_state.FilterListsMade->Take();
+    m_state.Invoices.BeforeChange = nullptr;
+    m_state.FilterListsMade.reset();
+    if (lists) m_summary.AdoptStoreLists(std::move(*lists));
 }
 
 TfrmCon::~TfrmCon() {
@@ -325,8 +335,10 @@ QString TfrmCon::StatusSection(int i) const {
 
 void TfrmCon::SyncFilterCombos(bool appendOnly) {
     if (m_combosPending) return;
+    // The list of the kind shown; the others are made when their kind is.
+    m_summary.EnsureFilterList(m_kind);
     for (int k = 0; k < kFilterKindCount; ++k) {
-        const FilterChoices& f = m_summary.Filter(static_cast<FilterKind>(k));
+        const FilterChoices& f = m_summary.FilterObject(static_cast<FilterKind>(k));
         // A refill moves the combos' current items; the core keeps the selections, which are
         // put back, so the combos must not report the moves.
         const QSignalBlocker blockFrom(m_lists[k][0]);
@@ -371,6 +383,10 @@ void TfrmCon::ShowKind(FilterKind kind) {
     m_kind = kind;
     m_byState = false;
     pnlSta->hide();
+    if (!m_combosPending && m_summary.FilterListPending(kind)) {
+        const HourglassCursor wait;
+        SyncFilterCombos();
+    }
     // Hide before showing: with two panels visible even for a moment the layout would widen
     // the window to hold both, and it would stay that wide.
     for (int k = 0; k < kFilterKindCount; ++k)
@@ -541,8 +557,8 @@ void TfrmCon::PrintSummary() {
     // A selection by state has no range of its own to name: the title names the source.
     input.AddToList = cbAgg->isChecked() || m_byState;
     input.Kind = m_kind;
-    input.ArticleFrom = m_summary.Filter(FilterKind::Article).FromText();
-    input.ArticleTo = m_summary.Filter(FilterKind::Article).ToText();
+    input.ArticleFrom = m_summary.FilterObject(FilterKind::Article).FromText();
+    input.ArticleTo = m_summary.FilterObject(FilterKind::Article).ToText();
     input.Lire = m_state.Settings.Valuta;
     const QDate today = QDate::currentDate();
     input.Today = {today.year(), today.month(), today.day()};

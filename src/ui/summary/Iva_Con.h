@@ -53,6 +53,7 @@ class TfrmCon : public QDialog, private SessionObserver {
     void InvoiceStoreReread();
 
     const SummaryState& Summary() const { return m_summary; }
+    SummaryState& Summary() { return m_summary; }
     QString StatusSection(int i) const;
 
     // The file dialog of Apri and Salva, replaceable so tests can answer it: (saving, proposed
@@ -89,6 +90,7 @@ class TfrmCon : public QDialog, private SessionObserver {
     void InvoiceRegistered(const InvoiceRecord& record) override { AddInvoiceToFilters(record); }
 
     void SetupDefaultChoosers();
+    void TakeFilterListsMade();
     void CreateControls();
     void SetHints();
     void ConnectControls();

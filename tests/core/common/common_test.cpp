@@ -2,6 +2,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,6 +59,67 @@ TEST(Real48, RoundsToThirtyNineFractionBits) {
     EXPECT_FALSE(FitsReal48(NAN));
     EXPECT_TRUE(FitsReal48(1.7e38));
     EXPECT_EQ(RoundToReal48(1e-40), 0.0);
+}
+
+// Rounding and decoding as the format defines them, by scaling: the nearest value with a
+// 40-bit significand (ties to even) between 2^-128 and the largest, and a decoded value as
+// (1 + f / 2^39) * 2^(e - 129). Whatever way the program computes them, the bits are these.
+double RoundByDefinition(double v) {
+    if (std::isnan(v) || v == 0.0) return 0.0;
+    if (std::isinf(v)) return v < 0 ? -Real48Max() : Real48Max();
+    int e = 0;
+    const double m = std::frexp(std::fabs(v), &e);
+    double significand = std::nearbyint(std::ldexp(m * 2.0, 39));
+    int exponent = e - 1 + 129;
+    if (significand == std::ldexp(1.0, 40)) {
+        significand /= 2;
+        ++exponent;
+    }
+    if (exponent < 1) return 0.0;
+    if (exponent > 255) return v < 0 ? -Real48Max() : Real48Max();
+    const double magnitude = std::ldexp(significand, exponent - 129 - 39);
+    return v < 0 ? -magnitude : magnitude;
+}
+
+TEST(Real48, RoundsAndDecodesAsTheFormatDefines) {
+    std::mt19937_64 noise(48);
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, INFINITY, -INFINITY, NAN,
+                                  std::ldexp(1.0, -128), std::ldexp(1.0, -129),
+                                  std::ldexp(1.999999999999, -129), std::ldexp(1.0, -1074),
+                                  Real48Max(), std::nextafter(Real48Max(), INFINITY), 1e39,
+                                  std::ldexp(1.0 + std::ldexp(1.0, -40), 127),
+                                  std::ldexp(2.0 - std::ldexp(1.0, -41), 127)};
+    for (int i = 0; i < 200000; ++i) {
+        const double m = 1.0 + static_cast<double>(noise() >> 11) * std::ldexp(1.0, -53);
+        const int e = static_cast<int>(noise() % 290) - 145;
+        double v = std::ldexp(m, e) * (noise() & 1 ? -1 : 1);
+        // Half of them exactly between two neighbours: 40 significand bits and a half.
+        if (i % 2) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            bits = (bits & ~std::uint64_t{0x1FFF}) | 0x1000;
+            std::memcpy(&v, &bits, sizeof v);
+        }
+        values.push_back(v);
+    }
+    for (const double v : values) {
+        const double got = RoundToReal48(v), want = RoundByDefinition(v);
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << v;
+    }
+    for (int i = 0; i < 200000; ++i) {
+        Real48Bytes bytes;
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(noise());
+        if (i % 50 == 0) bytes[0] = 0;
+        std::uint64_t field = 0;
+        for (int k = 5; k >= 1; --k) field = (field << 8) | bytes[k];
+        const double magnitude =
+            std::ldexp(static_cast<double>((field & ((std::uint64_t{1} << 39) - 1)) |
+                                           (std::uint64_t{1} << 39)),
+                       bytes[0] - 129 - 39);
+        const double want = bytes[0] == 0 ? 0.0 : (field >> 39) & 1 ? -magnitude : magnitude;
+        const double got = DecodeReal48(bytes);
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << i;
+    }
 }
 
 TEST(NumberParse, AcceptsPlainDecimalsOnly) {

@@ -119,6 +119,38 @@ TEST(InvoiceRecords, APartReadIsTheRecordsOwnBytesThereAndNothingElse) {
     }
 }
 
+// A short string read in place is the record's own text, whatever its bytes: a text with four
+// zero bytes in one word (not kept in one piece), a length byte larger than the room, an empty
+// text, one that fills its room, and noise.
+TEST(InvoiceRecords, AShortStringReadInPlaceIsTheRecordsText) {
+    std::vector<InvoiceRecord> assorted = AssortedRecords();
+    InvoiceRecord gaps;
+    gaps.SetClient(std::string("Ro\0\0\0\0\0\0\0ssi", 13));
+    gaps.SetLine(0, {"C", "1", std::string("a\0\0\0\0\0\0\0\0b", 10)});
+    gaps.SetLine(1, {"C", "1", std::string(30, 'x')});
+    assorted.push_back(gaps);
+    InvoiceRecord::Bytes damaged{};
+    damaged[invoice_layout::kClient] = 200;  // longer than its room
+    for (std::size_t b = invoice_layout::kClient + 1; b < kInvoiceRecordSize; ++b) damaged[b] = 'z';
+    assorted.emplace_back(damaged);
+    const InvoiceRecords records(assorted);
+    const std::size_t line = invoice_layout::kLines + invoice_layout::kLineDescription;
+    const std::pair<std::size_t, std::size_t> fields[] = {
+        {invoice_layout::kClient, invoice_layout::kClientCapacity},
+        {line, invoice_layout::kLineDescriptionCapacity},
+        {line + invoice_layout::kLineSize, invoice_layout::kLineDescriptionCapacity},
+        {line + 6 * invoice_layout::kLineSize, invoice_layout::kLineDescriptionCapacity}};
+    for (std::size_t i = 0; i < records.size(); ++i)
+        for (const auto& [offset, capacity] : fields) {
+            InvoiceRecord spill;
+            const auto& bytes = assorted[i].RawBytes();
+            const std::size_t length = std::min<std::size_t>(bytes[offset], capacity);
+            const std::string want(reinterpret_cast<const char*>(bytes.data()) + offset + 1, length);
+            EXPECT_EQ(records.ShortString(i, offset, capacity, spill), want)
+                << "record " << i << " field " << offset;
+        }
+}
+
 // Past one segment, and joined from runs read apart: the same records in the same order,
 // whether the run is moved whole (it starts at a segment's end) or copied.
 TEST(InvoiceRecords, RunsLongerThanASegmentAndJoinedRunsKeepEveryRecord) {

@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr rlim_t kRoom = rlim_t{1} << 30;  // what the child may map beyond what it has
+// What the child may map beyond what it has: less than the file's records take even in the
+// store's compact form (16 bytes for each of these zero records).
+constexpr rlim_t kRoom = rlim_t{1} << 28;
 constexpr std::uintmax_t kFileSize = std::uintmax_t{16} << 30;  // sparse: no disk used
 
 // The exit codes of the child.

@@ -312,29 +312,3 @@ TEST(InvoiceStoreFile, SaveWrittenAheadWritesTheStoreAsItIsWhenSaved) {
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.Folder()), fs::directory_iterator{}), 1);
     }
 }
-
-// Read ahead on its own thread, the file gives the store, the result and the flag that a
-// load in place gives: a good file with a trailing piece, no file, and one that cannot be read.
-TEST(InvoiceStoreFile, ReadAheadGivesWhatALoadGives) {
-    enum class File { Records, Missing, Folder };
-    for (const File kind : {File::Records, File::Missing, File::Folder}) {
-        TempFolder dir;
-        std::mt19937 noise(7);
-        if (kind == File::Records)
-            dir.Write("fatture.dat", HandBuiltRecord(1, noise) + HandBuiltRecord(2, noise) + "xy");
-        if (kind == File::Folder) fs::create_directory(dir.Path("fatture.dat"));
-        InvoiceStore loaded, ahead;
-        loaded.Append(RecordWithSequence(99));
-        ahead.Append(RecordWithSequence(99));
-        bool loadedChanged = true, aheadChanged = true;
-        const InvoiceFileResult expected = LoadInvoiceStore(dir.Folder(), loaded, loadedChanged);
-        InvoiceStoreReadAhead reading(dir.Folder());
-        const InvoiceFileResult got = reading.Take(ahead, aheadChanged);
-        const int k = static_cast<int>(kind);
-        EXPECT_EQ(got.ok, expected.ok) << k;
-        EXPECT_EQ(got.fileName, expected.fileName) << k;
-        EXPECT_EQ(got.message, expected.message) << k;
-        EXPECT_EQ(aheadChanged, loadedChanged) << k;
-        EXPECT_EQ(ahead.Records(), loaded.Records()) << k;
-    }
-}

@@ -31,14 +31,29 @@ std::string Client(const std::string& code, const std::string& title, const std:
 
 std::vector<std::string> Texts(const LookupList& list) {
     std::vector<std::string> texts;
-    for (const LookupItem& item : list.Items()) texts.push_back(item.Text);
+    for (std::size_t i = 0; i < list.Count(); ++i) texts.emplace_back(list.Item(i).Text);
     return texts;
+}
+
+struct TextAndEntry {
+    std::string Text;
+    std::size_t Entry;
+};
+
+void Assign(LookupList& list, const std::vector<TextAndEntry>& items) {
+    TextPool texts;
+    std::vector<std::size_t> entries;
+    for (const TextAndEntry& item : items) {
+        texts.Add(item.Text);
+        entries.push_back(item.Entry);
+    }
+    list.Assign(std::move(texts), std::move(entries));
 }
 
 TEST(LookupList, SortsAlphabeticallyAndKeepsIdenticalTextsInArrivalOrder) {
     LookupList list;
     // Texts equal but for their case are ordered by their bytes; identical ones as they came.
-    list.Assign({{"vite", 0}, {"dado", 1}, {"bullone", 2}, {"VITE", 3}, {"dado", 4}});
+    Assign(list, {{"vite", 0}, {"dado", 1}, {"bullone", 2}, {"VITE", 3}, {"dado", 4}});
     EXPECT_EQ(Texts(list), (std::vector<std::string>{"bullone", "dado", "dado", "VITE", "vite"}));
     EXPECT_EQ(list.Item(1).Entry, 1u);
     EXPECT_EQ(list.Item(2).Entry, 4u);
@@ -54,13 +69,13 @@ TEST(LookupList, SortsAlphabeticallyAndKeepsIdenticalTextsInArrivalOrder) {
 
 TEST(LookupList, AccentedLettersSortWithTheirBaseLetterAndAreFoundIgnoringCase) {
     LookupList list;
-    list.Assign({{"Zeta", 0},
-                 {"\xC8rba", 1},
-                 {"erba", 2},
-                 {"Erba", 3},
-                 {"\xE0ncora", 4},
-                 {"Alfa", 5},
-                 {Utf8ToAnsi("Ä1"), 6}});
+    Assign(list, {{"Zeta", 0},
+                  {"\xC8rba", 1},
+                  {"erba", 2},
+                  {"Erba", 3},
+                  {"\xE0ncora", 4},
+                  {"Alfa", 5},
+                  {Utf8ToAnsi("Ä1"), 6}});
     EXPECT_EQ(Texts(list), (std::vector<std::string>{Utf8ToAnsi("Ä1"), "Alfa", "\xE0ncora", "Erba",
                                                      "erba", "\xC8rba", "Zeta"}));
     EXPECT_EQ(list.Insert("\xE8rba", 7), 6u);
@@ -79,20 +94,20 @@ TEST(LookupList, OrderMatchesTheCaseIgnoringComparisonOnAwkwardTexts) {
         "",           "a",    "A", "b",    "\xE8", "\x80", std::string(1, '\0'), "z", "VITE INOX ",
         "vite inox ", "\xC8", "e", "\xE6", "ae",   "\xDF"};
     std::mt19937 random(7);
-    std::vector<LookupItem> items;
+    std::vector<TextAndEntry> items;
     for (std::size_t i = 0; i < 3000; ++i) {
         std::string text;
         const std::size_t parts = random() % 4;
         for (std::size_t p = 0; p < parts; ++p) text += pieces[random() % std::size(pieces)];
         items.push_back({text, i});
     }
-    std::vector<LookupItem> expected = items;
+    std::vector<TextAndEntry> expected = items;
     std::stable_sort(expected.begin(), expected.end(),
-                     [](const LookupItem& a, const LookupItem& b) {
+                     [](const TextAndEntry& a, const TextAndEntry& b) {
                          return CompareAlphabetically(a.Text, b.Text) < 0;
                      });
     LookupList list;
-    list.Assign(items);
+    Assign(list, items);
     ASSERT_EQ(list.Count(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(list.Item(i).Text, expected[i].Text) << i;
@@ -118,7 +133,8 @@ TEST(ArticleLookup, FillsBothListsWithOneEntryPerArticleAndReportsBadLines) {
     EXPECT_EQ(Texts(lookup.Codes()), (std::vector<std::string>{"A2", "B3", "V1"}));
     EXPECT_EQ(Texts(lookup.Descriptions()), (std::vector<std::string>{"Anello", "Vite", "Vite"}));
     // Code and description of one article lead to the same line.
-    for (const LookupItem& code : lookup.Codes().Items()) {
+    for (std::size_t i = 0; i < lookup.Codes().Count(); ++i) {
+        const LookupItem code = lookup.Codes().Item(i);
         const std::string* line = ArticleLineOf(state, lookup.Entry(code.Entry));
         ASSERT_NE(line, nullptr);
         std::vector<std::string> fields;
@@ -141,10 +157,52 @@ TEST(ArticleLookup, IndexesBeyondSixteenBits) {
     ArticleLookup lookup;
     EXPECT_TRUE(lookup.Fill(state.ArticleList).empty());
     ASSERT_EQ(lookup.Codes().Count(), 70000u);
-    for (const LookupItem& item : lookup.Codes().Items()) {
+    for (std::size_t i = 0; i < lookup.Codes().Count(); ++i) {
+        const LookupItem item = lookup.Codes().Item(i);
         const std::size_t index = lookup.Entry(item.Entry).Index;
         ASSERT_EQ(item.Text, "C" + std::to_string(index));
     }
+}
+
+// A list that took its own lines in another order: following the order gives what a fill of
+// the reordered list gives, also among identical texts, whose order is where their lines now
+// lie, and for entries of lines first met at registration.
+TEST(ArticleLookup, FollowingAReorderedListIsFillingIt) {
+    const std::vector<std::string> list = {
+        Article("V1", "Vite", "10", "20"), Article("D1", "Dado", "1", "20"),
+        Article("V2", "Vite", "12", "20"), Article("V1", "Anello", "1", "4"),
+        Article("V3", "Vite", "9", "20")};
+    const std::vector<std::string> fresh = {Article("N", "Vite", "2", "20")};
+    const std::vector<std::size_t> movedFrom = {4, 3, 0, 1, 2};
+    std::vector<std::string> reordered;
+    for (std::size_t from : movedFrom) reordered.push_back(list[from]);
+
+    ArticleLookup followed, filled;
+    followed.Fill(list, fresh);
+    followed.FollowReorderedList(movedFrom);
+    filled.Fill(reordered, fresh);
+    const auto entries = [](const ArticleLookup& lookup, const LookupList& list) {
+        std::vector<LookupEntry> found;
+        for (std::size_t i = 0; i < list.Count(); ++i)
+            found.push_back(lookup.Entry(list.Item(i).Entry));
+        return found;
+    };
+    EXPECT_EQ(Texts(followed.Descriptions()), Texts(filled.Descriptions()));
+    EXPECT_EQ(entries(followed, followed.Descriptions()), entries(filled, filled.Descriptions()));
+    EXPECT_EQ(Texts(followed.Codes()), Texts(filled.Codes()));
+    EXPECT_EQ(entries(followed, followed.Codes()), entries(filled, filled.Codes()));
+
+    const std::vector<std::string> clients = {Client("1", "", "Anna", "Rossi"),
+                                              Client("2", "", "Anna", "Rossi"),
+                                              Client("3", "", "Bea", "Bianchi")};
+    ClientLookup clientsFollowed, clientsFilled;
+    clientsFollowed.Fill(clients);
+    clientsFollowed.FollowReorderedList({1, 2, 0});
+    clientsFilled.Fill({clients[1], clients[2], clients[0]});
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        EXPECT_EQ(clientsFollowed.Entry(clientsFollowed.Names().Item(i).Entry),
+                  clientsFilled.Entry(clientsFilled.Names().Item(i).Entry))
+            << i;
 }
 
 TEST(ArticleLookup, NewEntriesFollowTheirLinesIntoTheList) {

@@ -10,7 +10,7 @@ namespace {
 
 using namespace record_words;
 
-// Both ways of making a record whole give its bytes back, for records whose zero words fall
+// Making a record whole, with or without reading past it, gives its bytes back, for records whose zero words fall
 // anywhere: none, all, at random, in the last half-word.
 TEST(RecordWords, EveryWayOfMakingARecordWholeGivesItsBytes) {
     std::mt19937 noise(11);
@@ -24,20 +24,13 @@ TEST(RecordWords, EveryWayOfMakingARecordWholeGivesItsBytes) {
     records[2].fill(0);
     records[2][kInvoiceRecordSize - 1] = 9;
 
-    bool wideTried = false;
     for (const auto& record : records) {
         // The compact form, then the zeros a run of them ends with.
         std::vector<std::uint8_t> compact(kMostCompact + kReadAhead, 0);
         const std::uint8_t* end = Compact(record.data(), compact.data());
         ASSERT_LE(end - compact.data(), static_cast<std::ptrdiff_t>(kMostCompact));
 
-        std::array<std::uint8_t, kInvoiceRecordSize> plain{}, wide{}, whole{};
-        ExpandPlain(compact.data(), plain.data());
-        EXPECT_EQ(plain, record);
-        if (ExpandWide(compact.data(), wide.data())) {
-            wideTried = true;
-            EXPECT_EQ(wide, record);
-        }
+        std::array<std::uint8_t, kInvoiceRecordSize> whole{};
         Expand(compact.data(), whole.data());
         EXPECT_EQ(whole, record);
         // Read with nothing after the compact form: the next bytes marked, not zeros.
@@ -48,8 +41,6 @@ TEST(RecordWords, EveryWayOfMakingARecordWholeGivesItsBytes) {
         ExpandExact(alone.data(), exact.data());
         EXPECT_EQ(exact, record);
     }
-    if (!wideTried)
-        GTEST_LOG_(INFO) << "this processor has no byte shuffles: only the plain way ran";
 }
 
 }  // namespace

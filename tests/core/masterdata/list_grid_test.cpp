@@ -404,3 +404,63 @@ TEST(ListGridUntouchedRows, BehaveAsRowsWhoseTextsWereRead) {
         EXPECT_EQ(action.run(untouched), action.run(read)) << action.name;
     }
 }
+
+// Stored for the list it was filled from, the grid gives the lines a plain store gives, whatever
+// was done to it; and it says where they came from exactly when they are that list's own lines,
+// each unchanged, only in another order.
+TEST(ListGrid, AStoreForItsOwnListGivesThePlainStoresLinesAndTellsAReordering) {
+    const std::vector<std::string> joined = {
+        Article("A1", "vite", "10"), Article("B2", "dado", "20", "4", "01-01-2001", "-1"),
+        Article("C3", "vite", "30"), Article("D4", "anello", "40")};
+    std::vector<std::string> awkward = joined;
+    awkward.push_back(R"("E5" ,"spazio","1","20","05-06-1999","0")");     // not in joined form
+    awkward.push_back(Article("", "senza codice", "1"));                      // a code to make
+    awkward.push_back(Article("F6", "marca", "1", "20", "05-06-1999", "1"));  // mark stored as -1
+    awkward.push_back("\"rotta\"");                                           // does not split
+    struct Case {
+        const char* name;
+        const std::vector<std::string>* list;
+        std::function<void(ListGrid&)> edit;
+        bool reordered;
+    };
+    const Case cases[] = {
+        {"untouched", &joined, [](ListGrid&) {}, true},
+        {"sorted", &joined, [](ListGrid& g) { g.SortGridByColumn(2); }, true},
+        {"sorted and read on screen", &joined,
+         [](ListGrid& g) {
+             g.SortGridByColumn(3);
+             for (int r = 0; r < g.RowCount(); ++r) g.Cell(1, r);
+         },
+         true},
+        {"sorted then a cell typed", &joined,
+         [](ListGrid& g) {
+             g.SortGridByColumn(2);
+             g.SetEditText(2, 3, "bullone");
+         },
+         false},
+        {"a text typed as it was", &joined, [](ListGrid& g) { g.SetEditText(2, 1, "vite"); },
+         false},
+        {"a mark flipped", &joined, [](ListGrid& g) { g.ToggleMark(2); }, false},
+        {"a row added", &joined, [](ListGrid& g) { g.AddRow(kToday); }, false},
+        {"a row taken off", &joined, [](ListGrid& g) { g.RemoveLastRow(); }, false},
+        {"codes made", &joined, [](ListGrid& g) { g.MakeCodes(); }, true},
+        {"awkward lines sorted", &awkward, [](ListGrid& g) { g.SortGridByColumn(2); }, false},
+        {"awkward lines, codes made", &awkward, [](ListGrid& g) { g.MakeCodes(); }, false},
+    };
+    for (const Case& c : cases) {
+        ListGrid grid = ArticlesFrom(*c.list);
+        c.edit(grid);
+        const std::vector<std::string> plain = grid.StoreGrid();
+        const StoredList stored = grid.StoreGrid(std::vector<std::string>(*c.list));
+        EXPECT_EQ(stored.Lines, plain) << c.name;
+        EXPECT_EQ(!stored.MovedFrom.empty(), c.reordered) << c.name;
+        for (std::size_t i = 0; i < stored.MovedFrom.size(); ++i)
+            EXPECT_EQ(stored.Lines[i], (*c.list)[stored.MovedFrom[i]]) << c.name << " " << i;
+        // Any other list is not the grid's: stored the plain way, and no reordering told.
+        std::vector<std::string> other = *c.list;
+        other.front() += " ";
+        const StoredList elsewhere = grid.StoreGrid(std::move(other));
+        EXPECT_EQ(elsewhere.Lines, plain) << c.name;
+        EXPECT_TRUE(elsewhere.MovedFrom.empty()) << c.name;
+    }
+}

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/common/dates.h"
+#include "core/summary/filter_lists_ahead.h"
 #include "core/summary/summary_filters.h"
 #include "support/summary_test_records.h"
 
@@ -41,7 +43,7 @@ struct Lists {
     bool operator==(const Lists&) const = default;
 };
 
-Lists ListsOf(const SummaryState& s) {
+Lists ListsOf(SummaryState& s) {
     return {s.Filter(FilterKind::Number).Items(), s.Filter(FilterKind::Date).Items(),
             s.Filter(FilterKind::Client).Items(), s.Filter(FilterKind::Article).Items()};
 }
@@ -69,7 +71,12 @@ TEST(SummaryFilterLists, InvoicesRegisteredBeforeFirstUseAreOfferedOnce) {
     store.reserve(store.size() + 2);  // registration appends while the summary holds the store
     SummaryState later(&store);
     SummaryState early(&store);
-    (void)early.Filter(FilterKind::Number);  // made before the registrations
+    SummaryState partly(&store);
+    for (int k = 0; k < kFilterKindCount; ++k)  // made before the registrations
+        (void)early.Filter(static_cast<FilterKind>(k));
+    (void)partly.Filter(FilterKind::Client);  // one kind made, the others when asked for
+    EXPECT_TRUE(partly.FilterListPending(FilterKind::Article));
+    EXPECT_FALSE(partly.FilterListPending(FilterKind::Client));
 
     for (const InvoiceRecord& r :
          {MakeRecord(7, "F7", "03-03-2024", "Verdi", {{"1", "carta"}, {"1", "Righello"}}, 1),
@@ -77,6 +84,7 @@ TEST(SummaryFilterLists, InvoicesRegisteredBeforeFirstUseAreOfferedOnce) {
         store.push_back(r);
         later.AddInvoiceToFilters(store.back());
         early.AddInvoiceToFilters(store.back());
+        partly.AddInvoiceToFilters(store.back());
     }
     const Lists expected{{"F1", "F2", "F3", "F5", "F4", "F6", "F7", "F8"},
                          {"01-03-2024", "", "02-03-2024", "03-03-2024"},
@@ -84,6 +92,7 @@ TEST(SummaryFilterLists, InvoicesRegisteredBeforeFirstUseAreOfferedOnce) {
                          {"Carta", "penne", "Righello", "Zeta"}};
     EXPECT_EQ(ListsOf(later), expected);
     EXPECT_EQ(ListsOf(early), expected);
+    EXPECT_EQ(ListsOf(partly), expected);
 }
 
 TEST(SummaryFilterLists, AStoreReadAgainIsListedAfreshOnNextUse) {
@@ -164,4 +173,48 @@ TEST(SummaryFilterLists, ALargeStoreIsListedAsOnePassInOrder) {
     EXPECT_EQ(after.clients, made.clients);
     EXPECT_EQ(after.articles, made.articles);
     EXPECT_EQ(after.numbers.back(), "N+");
+}
+
+// Lists made of the store elsewhere (on a helper thread, before the summary exists), then taken
+// over by the summary after invoices were registered: the same lists as made at once, whatever
+// the summary did before; a store read again in between drops them.
+TEST(SummaryFilterLists, ListsMadeAheadAndTakenOverAreTheListsMadeAtOnce) {
+    InvoiceRecords store = MixedStore();
+    store.reserve(store.size() + 2);
+    std::optional<MadeFilterLists> made;
+    {
+        FilterListsAhead ahead(store, false);
+        ahead.Finish();
+        made = ahead.Take();
+        EXPECT_FALSE(ahead.Take());  // once
+    }
+    ASSERT_TRUE(made);
+    for (const InvoiceRecord& r :
+         {MakeRecord(7, "F7", "03-03-2024", "Verdi", {{"1", "carta"}, {"1", "Righello"}}, 1),
+          MakeRecord(8, "F8", "01-03-2024", "VERDI", {{"1", "righello"}}, 1)})
+        store.push_back(r);
+    SummaryState adopting(&store);
+    adopting.AdoptStoreLists(std::move(*made));
+    EXPECT_FALSE(adopting.FilterListPending(FilterKind::Article));
+    SummaryState atOnce(&store);
+    EXPECT_EQ(ListsOf(adopting), ListsOf(atOnce));
+    EXPECT_EQ(ListsOf(adopting).clients, (Texts{"Bianchi", "Neri", "Verdi"}));
+
+    // A summary that made a list already keeps its own, and lists of more records than its
+    // store holds are not its store's.
+    SummaryState early(&store);
+    (void)early.Filter(FilterKind::Client);
+    SummaryState source(&store);
+    early.AdoptStoreLists(source.TakeStoreLists());
+    EXPECT_TRUE(early.FilterListPending(FilterKind::Date));
+    EXPECT_EQ(ListsOf(early), ListsOf(atOnce));
+    InvoiceRecords shorter = {MakeRecord(1, "G1", "05-05-2025", "Rossi", {{"1", "Vite"}}, 1)};
+    SummaryState other(&shorter);
+    SummaryState longer(&store);
+    other.AdoptStoreLists(longer.TakeStoreLists());
+    EXPECT_EQ(ListsOf(other), (Lists{{"G1"}, {"05-05-2025"}, {"Rossi"}, {"Vite"}}));
+
+    FilterListsAhead dropped(store, false);
+    dropped.Drop();
+    EXPECT_FALSE(dropped.Take());
 }

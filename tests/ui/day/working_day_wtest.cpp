@@ -320,7 +320,7 @@ TEST_F(WorkingDay, TwoInvoicesRegisteredSavedAndFoundAgainNextMorning) {
     bool summarySeen = false;
     WhenModalMustClose(&m_program->Con(), [&] {
         summarySeen = true;
-        const SummaryState& summary = m_program->Con().Summary();
+        SummaryState& summary = m_program->Con().Summary();
         EXPECT_EQ(summary.Filter(FilterKind::Number).Items(),
                   (std::vector<std::string>{"00001/03", "00002/03"}));
         EXPECT_EQ(summary.Filter(FilterKind::Client).Items(),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QStringList>
 #include <QToolButton>
 
@@ -11,7 +12,7 @@
 #include "support/window_context.h"
 #include "ui/dialogs/dialoghi.h"
 
-// The summary window fills its filter lists when it is first shown. Invoices registered or a
+// The summary window fills a filter list when its kind is first shown. Invoices registered or a
 // store read again before then must show exactly as they would have otherwise.
 
 namespace {
@@ -22,6 +23,14 @@ QStringList Items(const TfrmCon& con, const char* name) {
     if (!combo) return {"no combo " + QString(name)};
     for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
     return items;
+}
+
+// The items of a list as the user sees them: its kind chosen first.
+QStringList ShownItems(const TfrmCon& con, const char* kind, const char* name) {
+    auto* button = con.findChild<QRadioButton*>(kind);
+    if (!button) return {"no button " + QString(kind)};
+    button->click();
+    return Items(con, name);
 }
 
 class SummaryFirstShowTest : public ::testing::Test {
@@ -49,9 +58,9 @@ TEST_F(SummaryFirstShowTest, RegistrationsBeforeTheFirstShowingAreListedOnce) {
     con.show();
     for (const char* side : {"cmbF_D", "cmbF_A"})
         EXPECT_EQ(Items(con, side), (QStringList{"F1", "F2", "F3"})) << side;
-    EXPECT_EQ(Items(con, "cmbD_Dal"), (QStringList{"01-04-2024", "02-04-2024"}));
-    EXPECT_EQ(Items(con, "cmbC_Da"), (QStringList{"Bianchi", "Rossi"}));
-    EXPECT_EQ(Items(con, "cmbA_A"), (QStringList{"Carta", "Penne", "Vite"}));
+    EXPECT_EQ(ShownItems(con, "rbDat", "cmbD_Dal"), (QStringList{"01-04-2024", "02-04-2024"}));
+    EXPECT_EQ(ShownItems(con, "rbCli", "cmbC_Da"), (QStringList{"Bianchi", "Rossi"}));
+    EXPECT_EQ(ShownItems(con, "rbArt", "cmbA_A"), (QStringList{"Carta", "Penne", "Vite"}));
 
     // Once shown, a registration is added at once.
     Register(MakeRecord(4, "F4", "03-04-2024", "Verdi", {{"1", "Dado"}}, 1), con);
@@ -68,6 +77,6 @@ TEST_F(SummaryFirstShowTest, AStoreReadAgainBeforeTheFirstShowingIsWhatShows) {
     m_state.Events.InvoicesReread();
     con.show();
     EXPECT_EQ(Items(con, "cmbF_D"), QStringList{"R1"});
-    EXPECT_EQ(Items(con, "cmbC_Da"), QStringList{"Neri"});
-    EXPECT_EQ(Items(con, "cmbA_Da"), QStringList{"Colla"});
+    EXPECT_EQ(ShownItems(con, "rbCli", "cmbC_Da"), QStringList{"Neri"});
+    EXPECT_EQ(ShownItems(con, "rbArt", "cmbA_Da"), QStringList{"Colla"});
 }

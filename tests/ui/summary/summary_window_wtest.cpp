@@ -179,6 +179,8 @@ TEST_F(SummaryWindowTest, FiltraFillsGridStatusAndButtons) {
 TEST_F(SummaryWindowTest, RegistrationFeedsTheFiltersOnlyWhileTheStoreIsTheSource) {
     AddStoreInvoices(2);
     Open();
+    // The lists of the kinds seen, made before the registration.
+    for (const char* kind : {"rbCli", "rbArt", "rbFat"}) Get<QRadioButton>(kind)->click();
     m_state.Invoices.Append(MakeRecord(3, "N3", "09-09-2024", "Nuovo", {{"1", "Gomma"}}, 1));
     m_con->AddInvoiceToFilters(m_state.Invoices.At(2));
     EXPECT_EQ(Get<QComboBox>("cmbF_D")->count(), 3);
