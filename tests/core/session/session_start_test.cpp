@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,4 +86,58 @@ TEST(SessionStart, WithoutRatesNothingElseIsReadAndWithThemEverything) {
     EXPECT_EQ(state.ArticleList.size(), 1u);
     EXPECT_TRUE(state.Invoices.Empty());
     EXPECT_FALSE(state.Desk.InvoicesRecovered);
+}
+
+// Where nothing said at the start's own time depends on the store, fatture.dat and the lists
+// are left to be read beside the shown window: put in place later, they say what a start that
+// read them at once says, in the same order. A journal, a pending electronic invoice or an
+// unreadable ZENFA.INI make the start read everything at once, as before.
+TEST(SessionStart, TheLongReadsWaitOnlyWhereTheirMessagesKeepTheirPlace) {
+    struct Case {
+        const char* what;
+        const char* extraFile;  // made in the folder, empty
+        bool waits;
+    };
+    const std::string error = ": Errore leggendo il file.";
+    for (const Case& c : {Case{"nothing else", nullptr, true},
+                          Case{"a journal", "fatture.jnl", false},
+                          Case{"a pending electronic invoice", "FatturePA/IT1_00001.xml.pending",
+                               false},
+                          Case{"an unreadable ZENFA.INI", "ZENFA.INI", false}}) {
+        const TempFolder dir;
+        dir.Write("ALIQUOTE.TXT", "22\r\n");
+        std::filesystem::create_directory(dir.Path("fatture.dat"));
+        for (const char* name : {"CLIENTI.TXT", "ARTICOLI.TXT"})
+            std::filesystem::create_symlink("/proc/self/mem", dir.Path(name));
+        std::filesystem::create_directory(dir.Path("FatturePA"));
+        if (c.extraFile && std::string(c.extraFile) == "ZENFA.INI")
+            std::filesystem::create_symlink("/proc/self/mem", dir.Path(c.extraFile));
+        else if (c.extraFile)
+            dir.Write(c.extraFile, "");
+        ProgramState state;
+        state.Desk.DataFolder = dir.Folder();
+        NotingTalk talk;
+        ASSERT_EQ(StartSession(state, talk, StartReads::StoreMayWait), StartOutcome::Started);
+        EXPECT_EQ(state.Startup != nullptr, c.waits) << c.what;
+        if (state.Startup) {
+            EXPECT_EQ(talk.said, (std::vector<std::string>{"rates 0", "settings known"}));
+            EXPECT_FALSE(state.Unread.Invoices);
+            const std::optional<DialogRequest> store = PutStartupStore(state);
+            ASSERT_TRUE(store.has_value());
+            talk.Show(*store);
+            EXPECT_FALSE(PutStartupStore(state).has_value());  // once
+            StartupLoad::Lists lists = state.Startup->TakeLists();
+            for (const DialogRequest& m : PutStartupLists(state, lists)) talk.Show(m);
+            EXPECT_EQ(talk.said,
+                      (std::vector<std::string>{"rates 0", "settings known",
+                                                "fatture.dat" + error, "CLIENTI.TXT" + error,
+                                                "ARTICOLI.TXT" + error}));
+        } else {
+            EXPECT_EQ(talk.said.front(), "rates 0") << c.what;
+            EXPECT_EQ(talk.said[1], "fatture.dat" + error) << c.what;
+            EXPECT_EQ(talk.said.back(), "ARTICOLI.TXT" + error) << c.what;
+        }
+        EXPECT_TRUE(state.Unread.Invoices && state.Unread.Clients && state.Unread.Articles)
+            << c.what;
+    }
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <filesystem>
 
 #include "ui/Iva_Program.h"
 #include "ui/desk/Iva_Main.h"
@@ -126,6 +127,27 @@ TEST(StartupLoadWindow, FilterListsMadeAheadAreTheSummarysOwn) {
         EXPECT_EQ(shown.Filter(kind).Items(), atOnce.Filter(kind).Items())
             << static_cast<int>(kind);
     EXPECT_EQ(shown.Filter(FilterKind::Client).Items().back(), "Zeta Ultimo");
+}
+
+// A logo that cannot be read is said after fatture.dat, as at a start that reads everything
+// at once: the store is put in place before the logo's message, the lists still after it.
+TEST(StartupLoadWindow, ALogoMessageComesAfterTheStoresOwn) {
+    const TempFolder dir;
+    WriteFolder(dir);
+    std::filesystem::remove(dir.Path("fatture.dat"));
+    std::filesystem::create_directory(dir.Path("fatture.dat"));
+    dir.Write("ZENFA.INI", "[Logo]\r\nImmagine=1\r\nFile=" + dir.Path("manca.png") + "\r\n");
+    DialogRecorder dialogs;
+    ZenfaProgram program(dir.Folder(), &dialogs);
+    ASSERT_EQ(dialogs.calls.size(), 2u);
+    EXPECT_EQ(dialogs.calls[0].message, "Errore leggendo il file.");
+    EXPECT_TRUE(dialogs.calls[0].heading.endsWith("fatture.dat"));
+    EXPECT_EQ(dialogs.calls[1].message, "Non trovo il file");
+    program.Show();
+    program.State();
+    ASSERT_EQ(dialogs.calls.size(), 4u);
+    EXPECT_EQ(dialogs.calls[2].message, "rotta");
+    EXPECT_EQ(dialogs.calls[3].message, "guasta");
 }
 
 }  // namespace
