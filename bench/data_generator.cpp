@@ -160,37 +160,42 @@ std::string MakeInvoices(Random& r, std::size_t n, const std::vector<Article>& a
     return file;
 }
 
-
 // ---- realistic folders ----
 
 constexpr std::array kGivenNames = {
-    "Mario", "Giuseppe", "Lucia", "Niccolò", "Antonella", "Giosuè", "Francesca", "Luca",
-    "Chiara", "Andrea", "Elena", "Raffaele", "Giovanni", "Anna", "Marco", "Paola", "Stefano",
-    "Laura", "Alessandro", "Maria", "Roberto", "Giulia", "Paolo", "Sara", "Francesco",
-    "Valentina", "Matteo", "Federica", "Davide", "Silvia", "Simone", "Alessia", "Lorenzo",
-    "Martina", "Riccardo", "Elisa", "Emanuele", "Cristina", "Fabio", "Monica", "Daniele",
-    "Roberta", "Gabriele", "Barbara", "Claudio", "Daniela", "Salvatore", "Rosa", "Vincenzo",
-    "Teresa", "Antonio", "Carla", "Pietro", "Grazia", "Domenico", "Ilaria", "Nicola",
-    "Beatrice", "Tommaso", "Noemi", "Cosimo", "Agata", "Ettore", "Bianca", "Ottavio", "Irene",
-    "Raffaella", "Gaetano", "Carmela", "Sergio", "Angela", "Michele", "Lucrezia", "Nazzareno",
-    "Zoè", "Mattia", "Aurora", "Gianluca", "Nicolò", "Elia", "Jacopo", "Ludovica"};
+    "Mario",    "Giuseppe", "Lucia",    "Niccolò",   "Antonella",  "Giosuè",   "Francesca",
+    "Luca",     "Chiara",   "Andrea",   "Elena",     "Raffaele",   "Giovanni", "Anna",
+    "Marco",    "Paola",    "Stefano",  "Laura",     "Alessandro", "Maria",    "Roberto",
+    "Giulia",   "Paolo",    "Sara",     "Francesco", "Valentina",  "Matteo",   "Federica",
+    "Davide",   "Silvia",   "Simone",   "Alessia",   "Lorenzo",    "Martina",  "Riccardo",
+    "Elisa",    "Emanuele", "Cristina", "Fabio",     "Monica",     "Daniele",  "Roberta",
+    "Gabriele", "Barbara",  "Claudio",  "Daniela",   "Salvatore",  "Rosa",     "Vincenzo",
+    "Teresa",   "Antonio",  "Carla",    "Pietro",    "Grazia",     "Domenico", "Ilaria",
+    "Nicola",   "Beatrice", "Tommaso",  "Noemi",     "Cosimo",     "Agata",    "Ettore",
+    "Bianca",   "Ottavio",  "Irene",    "Raffaella", "Gaetano",    "Carmela",  "Sergio",
+    "Angela",   "Michele",  "Lucrezia", "Nazzareno", "Zoè",        "Mattia",   "Aurora",
+    "Gianluca", "Nicolò",   "Elia",     "Jacopo",    "Ludovica"};
 constexpr std::array kSurnameRoots = {
-    "Ross", "Bianch", "Espos", "Ferr", "Russ", "Colomb", "Ricc", "Marin", "Grec", "Brun",
-    "Gall", "Cont", "Manc", "Cost", "Giord", "Rizz", "Lombard", "Morett", "Fabbr", "Bell",
-    "Cant", "Sant", "Mart", "Serr", "Pell", "Vitt", "Cap", "Car", "Grass", "Mazz", "Tedesc",
-    "Ferrar", "Barbier", "Monti", "Leon", "Longh", "Gentil", "Martinell", "Vital", "Fior",
-    "Valent", "Pagan", "Parisi", "Rinald", "Pace", "Sorrent", "Negr", "Bassan", "Orland",
-    "Amat", "Guerr", "Silvestr", "Farin", "Testa", "Basil", "Carbon", "Palumb", "Bernard",
-    "Benedett", "Caruso", "Sartor", "Bonom", "Donat", "Ruggier", "Coppol", "Messin", "Pastor",
-    "Zanett", "Cattan", "Marches", "Pellegr", "Lucches", "Zamb", "Bertol", "Gatt", "Piccol",
-    "Rota", "Pozz", "Mancus", "Cirill", "Bevilacqu", "Spin", "Sanfilipp", "Torr", "Vescov",
-    "Zucc", "Bonfant", "Morell", "Calabr", "Pugl", "Salern", "Trevis", "Bellun", "Manf",
-    "Scott", "Ghell", "Bocc", "Tosc", "Quart", "Sest", "Nov", "Olivier", "Pier", "Ranier",
-    "Ugolin", "Vanz", "Zaccar", "Abbat", "Buonaiut", "Chiappin", "Dell'Acqu", "Ercol", "Forn"};
-constexpr std::array kSurnameEndings = {"i",    "o",     "a",    "ini", "etti",  "elli",
-                                        "one",  "ucci",  "ato",  "ese", "ieri",  "otti",
-                                        "ardi", "ani",   "uzzi", "ò",   "à",     "acci",
-                                        "ello", "ignani"};
+    "Ross",    "Bianch",  "Espos",     "Ferr",      "Russ",     "Colomb",    "Ricc",
+    "Marin",   "Grec",    "Brun",      "Gall",      "Cont",     "Manc",      "Cost",
+    "Giord",   "Rizz",    "Lombard",   "Morett",    "Fabbr",    "Bell",      "Cant",
+    "Sant",    "Mart",    "Serr",      "Pell",      "Vitt",     "Cap",       "Car",
+    "Grass",   "Mazz",    "Tedesc",    "Ferrar",    "Barbier",  "Monti",     "Leon",
+    "Longh",   "Gentil",  "Martinell", "Vital",     "Fior",     "Valent",    "Pagan",
+    "Parisi",  "Rinald",  "Pace",      "Sorrent",   "Negr",     "Bassan",    "Orland",
+    "Amat",    "Guerr",   "Silvestr",  "Farin",     "Testa",    "Basil",     "Carbon",
+    "Palumb",  "Bernard", "Benedett",  "Caruso",    "Sartor",   "Bonom",     "Donat",
+    "Ruggier", "Coppol",  "Messin",    "Pastor",    "Zanett",   "Cattan",    "Marches",
+    "Pellegr", "Lucches", "Zamb",      "Bertol",    "Gatt",     "Piccol",    "Rota",
+    "Pozz",    "Mancus",  "Cirill",    "Bevilacqu", "Spin",     "Sanfilipp", "Torr",
+    "Vescov",  "Zucc",    "Bonfant",   "Morell",    "Calabr",   "Pugl",      "Salern",
+    "Trevis",  "Bellun",  "Manf",      "Scott",     "Ghell",    "Bocc",      "Tosc",
+    "Quart",   "Sest",    "Nov",       "Olivier",   "Pier",     "Ranier",    "Ugolin",
+    "Vanz",    "Zaccar",  "Abbat",     "Buonaiut",  "Chiappin", "Dell'Acqu", "Ercol",
+    "Forn"};
+constexpr std::array kSurnameEndings = {"i",    "o",   "a",   "ini",  "etti", "elli",  "one",
+                                        "ucci", "ato", "ese", "ieri", "otti", "ardi",  "ani",
+                                        "uzzi", "ò",   "à",   "acci", "ello", "ignani"};
 constexpr std::array kSurnamePrefixes = {"De ", "Di ", "Lo ", "La ", "Dal ", "Del ", "D'"};
 constexpr std::array kTrades = {"Arredamenti", "Costruzioni", "Impianti",  "Trasporti",
                                 "Alimentari",  "Ferramenta",  "Tessuti",   "Elettronica",
@@ -199,65 +204,109 @@ constexpr std::array kTrades = {"Arredamenti", "Costruzioni", "Impianti",  "Tras
                                 "Informatica", "Vini",        "Oleificio", "Autofficina"};
 constexpr std::array kForms = {"S.r.l.", "S.p.A.", "S.n.c.", "S.a.s.", "& Figli", "& C."};
 constexpr std::array kStreetNames = {
-    "Via Roma",         "Corso Garibaldi", "Piazza Duomo",    "Via Cavour",   "Viale Mazzini",
-    "Via Dante",        "Via Verdi",       "Largo Perù",      "Via Manzoni",  "Via Marconi",
-    "Via Leopardi",     "Via Matteotti",   "Corso Italia",    "Via Carducci", "Via Pascoli",
-    "Via dei Mille",    "Via XX Settembre", "Via Nazionale",  "Via Gramsci",  "Piazza Libertà",
-    "Via San Francesco", "Via Fiume",      "Via Trieste",     "Via Trento",   "Via Nicolò Tommaseo"};
-constexpr std::array kTownsWithPostCode = {
-    "20121 Milano MI",  "00184 Roma RM",     "80133 Napoli NA",   "10121 Torino TO",
-    "40121 Bologna BO", "50122 Firenze FI",  "16121 Genova GE",   "37121 Verona VR",
-    "35122 Padova PD",  "90133 Palermo PA",  "70122 Bari BA",     "47121 Forlì FC",
-    "95131 Catania CT", "30121 Venezia VE",  "34121 Trieste TS",  "25121 Brescia BS",
-    "43121 Parma PR",   "42121 Reggio Emilia RE", "41121 Modena MO", "57123 Livorno LI",
-    "24121 Bergamo BG", "38122 Trento TN",   "39100 Bolzano BZ",  "06121 Perugia PG",
-    "60121 Ancona AN",  "65121 Pescara PE",  "09124 Cagliari CA", "98122 Messina ME",
-    "89125 Reggio Calabria RC", "73100 Lecce LE", "84121 Salerno SA", "36100 Vicenza VI",
-    "31100 Treviso TV", "33100 Udine UD",    "28100 Novara NO",   "15121 Alessandria AL",
-    "22100 Como CO",    "23900 Lecco LC",    "26100 Cremona CR",  "46100 Mantova MN",
-    "29121 Piacenza PC", "44121 Ferrara FE", "48121 Ravenna RA",  "47921 Rimini RN",
-    "61121 Pesaro PU",  "53100 Siena SI",    "56125 Pisa PI",     "55100 Lucca LU",
-    "52100 Arezzo AR",  "05100 Terni TR",    "67100 L'Aquila AQ", "86100 Campobasso CB",
-    "85100 Potenza PZ", "88100 Catanzaro CZ", "87100 Cosenza CS", "91100 Trapani TP",
-    "92100 Agrigento AG", "97100 Ragusa RG", "96100 Siracusa SR", "07100 Sassari SS"};
+    "Via Roma",           "Corso Garibaldi", "Piazza Duomo", "Via Cavour",
+    "Viale Mazzini",      "Via Dante",       "Via Verdi",    "Largo Perù",
+    "Via Manzoni",        "Via Marconi",     "Via Leopardi", "Via Matteotti",
+    "Corso Italia",       "Via Carducci",    "Via Pascoli",  "Via dei Mille",
+    "Via XX Settembre",   "Via Nazionale",   "Via Gramsci",  "Piazza Libertà",
+    "Via San Francesco",  "Via Fiume",       "Via Trieste",  "Via Trento",
+    "Via Nicolò Tommaseo"};
+constexpr std::array kTownsWithPostCode = {"20121 Milano MI",
+                                           "00184 Roma RM",
+                                           "80133 Napoli NA",
+                                           "10121 Torino TO",
+                                           "40121 Bologna BO",
+                                           "50122 Firenze FI",
+                                           "16121 Genova GE",
+                                           "37121 Verona VR",
+                                           "35122 Padova PD",
+                                           "90133 Palermo PA",
+                                           "70122 Bari BA",
+                                           "47121 Forlì FC",
+                                           "95131 Catania CT",
+                                           "30121 Venezia VE",
+                                           "34121 Trieste TS",
+                                           "25121 Brescia BS",
+                                           "43121 Parma PR",
+                                           "42121 Reggio Emilia RE",
+                                           "41121 Modena MO",
+                                           "57123 Livorno LI",
+                                           "24121 Bergamo BG",
+                                           "38122 Trento TN",
+                                           "39100 Bolzano BZ",
+                                           "06121 Perugia PG",
+                                           "60121 Ancona AN",
+                                           "65121 Pescara PE",
+                                           "09124 Cagliari CA",
+                                           "98122 Messina ME",
+                                           "89125 Reggio Calabria RC",
+                                           "73100 Lecce LE",
+                                           "84121 Salerno SA",
+                                           "36100 Vicenza VI",
+                                           "31100 Treviso TV",
+                                           "33100 Udine UD",
+                                           "28100 Novara NO",
+                                           "15121 Alessandria AL",
+                                           "22100 Como CO",
+                                           "23900 Lecco LC",
+                                           "26100 Cremona CR",
+                                           "46100 Mantova MN",
+                                           "29121 Piacenza PC",
+                                           "44121 Ferrara FE",
+                                           "48121 Ravenna RA",
+                                           "47921 Rimini RN",
+                                           "61121 Pesaro PU",
+                                           "53100 Siena SI",
+                                           "56125 Pisa PI",
+                                           "55100 Lucca LU",
+                                           "52100 Arezzo AR",
+                                           "05100 Terni TR",
+                                           "67100 L'Aquila AQ",
+                                           "86100 Campobasso CB",
+                                           "85100 Potenza PZ",
+                                           "88100 Catanzaro CZ",
+                                           "87100 Cosenza CS",
+                                           "91100 Trapani TP",
+                                           "92100 Agrigento AG",
+                                           "97100 Ragusa RG",
+                                           "96100 Siracusa SR",
+                                           "07100 Sassari SS"};
 constexpr std::array kWares = {
-    "Carta",      "Penna",       "Quaderno",      "Caffè",       "Tè verde",    "Sedia",
-    "Tavolo",     "Lampada",     "Cartuccia",     "Colla",       "Forbici",     "Righello",
-    "Cassetta",   "Etichetta",   "Raccoglitore",  "Vite",        "Bullone",     "Dado",
-    "Rondella",   "Chiodo",      "Tassello",      "Pannello",    "Tubo",        "Raccordo",
-    "Valvola",    "Rubinetto",   "Guarnizione",   "Cavo",        "Presa",       "Interruttore",
-    "Lampadina",  "Faretto",     "Batteria",      "Caricatore",  "Mouse",       "Tastiera",
-    "Monitor",    "Stampante",   "Toner",         "Busta",       "Cartellina",  "Evidenziatore",
-    "Matita",     "Gomma",       "Temperino",     "Calcolatrice", "Agenda",     "Calendario",
-    "Zaino",      "Borsa",       "Tazza",         "Bicchiere",   "Piatto",      "Forchetta",
-    "Coltello",   "Tovagliolo",  "Detersivo",     "Sapone",      "Spugna",      "Scopa",
-    "Secchio",    "Guanti",      "Mascherina",    "Olio",        "Aceto",       "Pasta",
-    "Riso",       "Farina",      "Zucchero",      "Sale",        "Vino",        "Acqua",
-    "Birra",      "Succo",       "Biscotti",      "Cioccolato",  "Miele",       "Marmellata",
-    "Formaggio",  "Prosciutto",  "Salame",        "Tè nero",     "Camomilla",   "Tisana",
-    "Vernice",    "Pennello",    "Rullo",         "Nastro",      "Silicone",    "Stucco",
-    "Cemento",    "Mattone",     "Piastrella",    "Trapano",     "Punta",       "Martello",
-    "Cacciavite", "Chiave",      "Pinza",         "Sega",        "Metro",       "Livella"};
+    "Carta",      "Penna",      "Quaderno",     "Caffè",        "Tè verde",   "Sedia",
+    "Tavolo",     "Lampada",    "Cartuccia",    "Colla",        "Forbici",    "Righello",
+    "Cassetta",   "Etichetta",  "Raccoglitore", "Vite",         "Bullone",    "Dado",
+    "Rondella",   "Chiodo",     "Tassello",     "Pannello",     "Tubo",       "Raccordo",
+    "Valvola",    "Rubinetto",  "Guarnizione",  "Cavo",         "Presa",      "Interruttore",
+    "Lampadina",  "Faretto",    "Batteria",     "Caricatore",   "Mouse",      "Tastiera",
+    "Monitor",    "Stampante",  "Toner",        "Busta",        "Cartellina", "Evidenziatore",
+    "Matita",     "Gomma",      "Temperino",    "Calcolatrice", "Agenda",     "Calendario",
+    "Zaino",      "Borsa",      "Tazza",        "Bicchiere",    "Piatto",     "Forchetta",
+    "Coltello",   "Tovagliolo", "Detersivo",    "Sapone",       "Spugna",     "Scopa",
+    "Secchio",    "Guanti",     "Mascherina",   "Olio",         "Aceto",      "Pasta",
+    "Riso",       "Farina",     "Zucchero",     "Sale",         "Vino",       "Acqua",
+    "Birra",      "Succo",      "Biscotti",     "Cioccolato",   "Miele",      "Marmellata",
+    "Formaggio",  "Prosciutto", "Salame",       "Tè nero",      "Camomilla",  "Tisana",
+    "Vernice",    "Pennello",   "Rullo",        "Nastro",       "Silicone",   "Stucco",
+    "Cemento",    "Mattone",    "Piastrella",   "Trapano",      "Punta",      "Martello",
+    "Cacciavite", "Chiave",     "Pinza",        "Sega",         "Metro",      "Livella"};
 constexpr std::array kWareKinds = {
-    "A4 80g",    "blu",         "rossa",       "verde",        "nera",         "bianca",
-    "gialla",    "a righe",     "a quadretti", "da ufficio",   "in legno",     "in acciaio",
-    "in ottone", "zincata",     "inox",        "già montato",  "con cassetto", "ecologica",
-    "riciclata", "più grande",  "mini",        "maxi",         "professionale", "economica",
-    "extra",     "bio",         "decaf.",      "arabica",      "di montagna",  "toscano",
-    "pugliese",  "siciliano",   "emiliano",    "lucido",       "opaco",        "satinato",
-    "antiscivolo", "ignifugo",  "impermeab.",  "trasparente",  "colorato",     "assortito",
-    "rinforzato", "flessibile", "rigido",      "morbido",      "ricaricabile", "monouso",
-    "da esterno", "da interno", "per bambini", "per auto",     "a batteria",   "a led",
-    "alogena",   "cromata",     "verniciata",  "grezza",       "levigata",     "temprato"};
+    "A4 80g",      "blu",        "rossa",       "verde",       "nera",          "bianca",
+    "gialla",      "a righe",    "a quadretti", "da ufficio",  "in legno",      "in acciaio",
+    "in ottone",   "zincata",    "inox",        "già montato", "con cassetto",  "ecologica",
+    "riciclata",   "più grande", "mini",        "maxi",        "professionale", "economica",
+    "extra",       "bio",        "decaf.",      "arabica",     "di montagna",   "toscano",
+    "pugliese",    "siciliano",  "emiliano",    "lucido",      "opaco",         "satinato",
+    "antiscivolo", "ignifugo",   "impermeab.",  "trasparente", "colorato",      "assortito",
+    "rinforzato",  "flessibile", "rigido",      "morbido",     "ricaricabile",  "monouso",
+    "da esterno",  "da interno", "per bambini", "per auto",    "a batteria",    "a led",
+    "alogena",     "cromata",    "verniciata",  "grezza",      "levigata",      "temprato"};
 constexpr std::array kWareSizes = {
-    "4x30",     "5x40",     "6x60",     "8x80",     "M6",       "M8",       "M10",
-    "10 mm",    "12 mm",    "20 mm",    "3/4",      "250 ml",   "500 ml",   "1 l",
-    "5 l",      "100 g",    "250 g",    "500 g",    "1 kg",     "5 kg",     "25 kg",
-    "conf. 10", "conf. 50", "conf. 100", "rot. 50 m", "x 6",    "x 12",     "x 24",
-    "60 W",     "100 W",    "2 m",      "3 m",      "5 m",      "10 m",     "cm 30",
-    "cm 50",    "cm 80",    "cm 120",   "n. 1",     "n. 2",     "n. 3",     "n. 5",
-    "n. 8",     "tg. S",    "tg. M",    "tg. L",    "tg. XL",   "Ø 16",     "Ø 20",
-    "Ø 25",     "Ø 32",     "Ø 40"};
+    "4x30",  "5x40",   "6x60",   "8x80",     "M6",       "M8",        "M10",       "10 mm", "12 mm",
+    "20 mm", "3/4",    "250 ml", "500 ml",   "1 l",      "5 l",       "100 g",     "250 g", "500 g",
+    "1 kg",  "5 kg",   "25 kg",  "conf. 10", "conf. 50", "conf. 100", "rot. 50 m", "x 6",   "x 12",
+    "x 24",  "60 W",   "100 W",  "2 m",      "3 m",      "5 m",       "10 m",      "cm 30", "cm 50",
+    "cm 80", "cm 120", "n. 1",   "n. 2",     "n. 3",     "n. 5",      "n. 8",      "tg. S", "tg. M",
+    "tg. L", "tg. XL", "Ø 16",   "Ø 20",     "Ø 25",     "Ø 32",      "Ø 40"};
 
 // A list's texts as the program compares them: cut where the invoice records cut them, and
 // folded to capitals.
@@ -276,8 +325,8 @@ class SkewedPick {
     std::size_t Next(Random& r) const {
         // n^u - 1 for u uniform in [0, 1) has the density 1/x over [0, n).
         const double u = static_cast<double>(r.Below(1u << 30)) / static_cast<double>(1u << 30);
-        const auto rank = static_cast<std::size_t>(
-            std::pow(static_cast<double>(m_items.size()), u) - 1.0);
+        const auto rank =
+            static_cast<std::size_t>(std::pow(static_cast<double>(m_items.size()), u) - 1.0);
         return m_items[std::min(rank, m_items.size() - 1)];
     }
 
@@ -320,12 +369,13 @@ std::vector<Article> MakeDistinctArticles(Random& r, std::size_t n, std::string&
         std::size_t ware = 0;
         for (int tries = 0;; ++tries) {
             ware = r.Below(kWares.size());
-            std::string text = std::string(kWares[ware]) + " " + r.Pick(kWareKinds) + " " +
-                               r.Pick(kWareSizes);
+            std::string text =
+                std::string(kWares[ware]) + " " + r.Pick(kWareKinds) + " " + r.Pick(kWareSizes);
             // Past the combinations there are, a line number as in a supplier's catalogue.
             if (tries > 20) text.append(" ").append(std::to_string(i));
             a.Description = Ansi(text);
-            if (descriptions.insert(CompareForm(a.Description, invoice_layout::kLineDescriptionCapacity))
+            if (descriptions
+                    .insert(CompareForm(a.Description, invoice_layout::kLineDescriptionCapacity))
                     .second)
                 break;
         }
@@ -338,8 +388,8 @@ std::vector<Article> MakeDistinctArticles(Random& r, std::size_t n, std::string&
         a.Price = FormatFloat("0.00", 0.2 + static_cast<double>(r.Below(150000)) / 100.0);
         const std::size_t rate = r.Below(100);
         a.Rate = rate < 70 ? "22" : rate < 85 ? "10" : rate < 93 ? "4" : rate < 97 ? "5" : "0";
-        const std::vector<std::string> fields = {a.Code, a.Description, a.Price, a.Rate,
-                                                 RandomDate(r), r.Chance(3) ? "-1" : "0"};
+        const std::vector<std::string> fields = {a.Code, a.Description, a.Price,
+                                                 a.Rate, RandomDate(r), r.Chance(3) ? "-1" : "0"};
         file += JoinQuotedFields(fields, 5) + "\r\n";
         articles.push_back(std::move(a));
     }
@@ -364,8 +414,9 @@ std::vector<Client> MakeDistinctClients(Random& r, std::size_t n, std::string& f
                 c.Surname = Ansi(Surname(r));
             }
             if (tries > 20) c.Surname.append(" ").append(std::to_string(i));
-            if (names.insert(CompareForm(c.Surname + " " + Ansi(c.Name),
-                                         invoice_layout::kClientCapacity))
+            if (names
+                    .insert(CompareForm(c.Surname + " " + Ansi(c.Name),
+                                        invoice_layout::kClientCapacity))
                     .second)
                 break;
         }
@@ -373,10 +424,15 @@ std::vector<Client> MakeDistinctClients(Random& r, std::size_t n, std::string& f
         do code = firm ? Digits(r, 11) : FiscalCode(r);
         while (!codes.insert(code).second);
         const std::vector<std::string> fields = {
-            code, firm ? "Spett.le" : Title(c.Name), Ansi(c.Name), c.Surname,
+            code,
+            firm ? "Spett.le" : Title(c.Name),
+            Ansi(c.Name),
+            c.Surname,
             r.Chance(60) ? "tel. 0" + Digits(r, 9) : "",
             Ansi(std::string(r.Pick(kStreetNames)) + ", " + std::to_string(1 + r.Below(250))),
-            Ansi(r.Pick(kTownsWithPostCode)), RandomDate(r), r.Chance(3) ? "-1" : "0"};
+            Ansi(r.Pick(kTownsWithPostCode)),
+            RandomDate(r),
+            r.Chance(3) ? "-1" : "0"};
         file += JoinQuotedFields(fields, 8) + "\r\n";
         c.Name = Ansi(c.Name);
         clients.push_back(std::move(c));
@@ -407,7 +463,8 @@ std::string MakeSkewedInvoices(Random& r, std::size_t n, const std::vector<Artic
             n > 1 ? span * static_cast<std::int64_t>(i) / static_cast<std::int64_t>(n - 1) : 0;
         const auto day = static_cast<std::int32_t>(first + step);
         rec.SetDayNumber(day);
-        rec.SetNumber(NextInvoiceNumber(SchemeAt(i, n), "/", i, DateFromDayNumber(day)).value_or(""));
+        rec.SetNumber(
+            NextInvoiceNumber(SchemeAt(i, n), "/", i, DateFromDayNumber(day)).value_or(""));
         if (!clients.empty()) {
             const Client& c = clients[pickClient.Next(r)];
             rec.SetClient(c.Surname + " " + c.Name);

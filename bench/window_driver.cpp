@@ -47,19 +47,19 @@
 #include <string>
 #include <vector>
 
-#include "ui/Iva_Program.h"
 #include "bench/window_idle.h"
+#include "core/desk/invoice_model.h"
+#include "core/masterdata/quoted_fields.h"
+#include "core/session/program_state.h"
+#include "core/summary/filter_lists_ahead.h"
+#include "ui/Iva_Program.h"
 #include "ui/common/qt_text.h"
 #include "ui/desk/Iva_Main.h"
-#include "core/desk/invoice_model.h"
-#include "core/session/program_state.h"
 #include "ui/dialogs/Iva_Msg.h"
 #include "ui/dialogs/dialoghi.h"
 #include "ui/masterdata/Iva_Art.h"
 #include "ui/masterdata/Iva_Cli.h"
-#include "core/masterdata/quoted_fields.h"
 #include "ui/summary/Iva_Con.h"
-#include "core/summary/filter_lists_ahead.h"
 
 namespace {
 
@@ -373,7 +373,8 @@ void AddRereads(Session& s, ZenfaProgram& program) {
     for (int n = 1; n <= 10; ++n) {
         openExit();
         s.Add({}, [&msg] {
-            if (!Child<QCheckBox>(&msg, "cbR_F")->isChecked()) Click(Child<QCheckBox>(&msg, "cbR_F"));
+            if (!Child<QCheckBox>(&msg, "cbR_F")->isChecked())
+                Click(Child<QCheckBox>(&msg, "cbR_F"));
         });
         s.Add(
             {}, [&msg] { Click(Child<QPushButton>(&msg, "bbSalva")); },

@@ -57,9 +57,9 @@ void MappedBytes::Release() {
 void MappedBytes::reserve(std::size_t n) {
     if (n <= m_capacity) return;
     const std::size_t pages = WholePages(n);
-    void* place = m_data ? ::mremap(m_data, m_capacity, pages, MREMAP_MAYMOVE)
-                         : ::mmap(nullptr, pages, PROT_READ | PROT_WRITE,
-                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* place =
+        m_data ? ::mremap(m_data, m_capacity, pages, MREMAP_MAYMOVE)
+               : ::mmap(nullptr, pages, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (place == MAP_FAILED) throw std::bad_alloc();
     m_data = static_cast<std::uint8_t*>(place);
     m_capacity = pages;
@@ -92,5 +92,6 @@ void MappedBytes::TrimTo(std::size_t room) {
 }
 
 bool MappedBytes::operator==(const MappedBytes& other) const {
-    return m_size == other.m_size && (m_size == 0 || std::memcmp(m_data, other.m_data, m_size) == 0);
+    return m_size == other.m_size &&
+           (m_size == 0 || std::memcmp(m_data, other.m_data, m_size) == 0);
 }

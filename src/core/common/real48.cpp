@@ -50,7 +50,8 @@ double RoundToReal48(double v) {
     const auto doubleExponent = static_cast<int>((bits >> 52) & 0x7FF);
     if (doubleExponent != 0 && doubleExponent != 0x7FF) {
         constexpr int kDroppedBits = 52 - kFractionBits;  // 13
-        std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+        std::uint64_t significand =
+            (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
         const std::uint64_t dropped = significand & ((std::uint64_t{1} << kDroppedBits) - 1);
         const std::uint64_t half = std::uint64_t{1} << (kDroppedBits - 1);
         significand >>= kDroppedBits;

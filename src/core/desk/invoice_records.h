@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/common/atomic_file.h"
-#include "core/common/prefetch.h"
 #include "core/common/mapped_bytes.h"
+#include "core/common/prefetch.h"
 #include "core/desk/invoice_record.h"
 
 // A run of invoice records, in order, as the store and an opened summary hold them. Most of a

@@ -45,10 +45,6 @@ std::vector<std::uint64_t> FollowMovedLines(std::vector<LookupEntry>& entries,
     return rank;
 }
 
-const std::string* LineAt(const std::vector<std::string>& list, std::size_t index) {
-    return index < list.size() ? &list[index] : nullptr;
-}
-
 }  // namespace
 
 void LookupList::Clear() {
@@ -153,14 +149,12 @@ std::vector<LookupFillProblem> ArticleLookup::Fill(
     for (std::size_t id = 0; id < ids.size(); ++id) ids[id] = id;
     std::vector<std::size_t> sameIds = ids;
     // The two orders share nothing: made side by side.
-    RunSideBySide(
-        [&] { m_codes.Assign(std::move(codes), std::move(ids)); },
-        [&] { m_descriptions.Assign(std::move(descriptions), std::move(sameIds)); });
+    RunSideBySide([&] { m_codes.Assign(std::move(codes), std::move(ids)); },
+                  [&] { m_descriptions.Assign(std::move(descriptions), std::move(sameIds)); });
     return problems;
 }
 
-ArticleLookup::Positions ArticleLookup::AddNew(std::string_view code,
-                                               std::string_view description,
+ArticleLookup::Positions ArticleLookup::AddNew(std::string_view code, std::string_view description,
                                                std::size_t newIndex) {
     const std::size_t id = m_entries.size();
     m_entries.push_back({newIndex, true});

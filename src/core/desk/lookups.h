@@ -50,9 +50,9 @@ class LookupList {
   private:
     std::string_view TextAt(std::size_t position) const { return m_texts[m_order[position]]; }
 
-    TextPool m_texts;                     // in the order they came
-    std::vector<std::size_t> m_entries;   // by text
-    std::vector<std::uint32_t> m_order;   // by position: the text there
+    TextPool m_texts;                    // in the order they came
+    std::vector<std::size_t> m_entries;  // by text
+    std::vector<std::uint32_t> m_order;  // by position: the text there
 };
 
 // A list-file line that did not decode while a list was filled.

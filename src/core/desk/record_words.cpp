@@ -24,7 +24,8 @@ std::size_t CountOnes(std::uint64_t v) {
 
 // Kept words among words [0, w), w <= 64 + 64.
 std::size_t KeptBelow(const Mask& mask, std::size_t w) {
-    if (w <= 64) return w == 64 ? CountOnes(mask.Low) : CountOnes(mask.Low & ((std::uint64_t{1} << w) - 1));
+    if (w <= 64)
+        return w == 64 ? CountOnes(mask.Low) : CountOnes(mask.Low & ((std::uint64_t{1} << w) - 1));
     return CountOnes(mask.Low) + CountOnes(mask.High & ((std::uint64_t{1} << (w - 64)) - 1));
 }
 
@@ -32,7 +33,8 @@ std::size_t KeptBelow(const Mask& mask, std::size_t w) {
 std::size_t KeptBefore(const Mask& mask, std::size_t w) {
     constexpr std::size_t kAmountsBit = kAmountsWord - 64;
     const std::uint64_t amounts = mask.High >> kAmountsBit;
-    if (w >= kAmountsWord) return CountOnes(amounts & ((std::uint64_t{1} << (w - kAmountsWord)) - 1));
+    if (w >= kAmountsWord)
+        return CountOnes(amounts & ((std::uint64_t{1} << (w - kAmountsWord)) - 1));
     return CountOnes(amounts) + KeptBelow(mask, w);
 }
 
@@ -130,7 +132,8 @@ void ExpandWords(const std::uint8_t* at, std::size_t first, std::size_t end, std
     // Each group on its own: the kept words before the first one wanted are skipped by counting
     // them.
     const std::size_t low = std::min(end, kAmountsWord);
-    if (first < low) ExpandRun(mask, at + kMaskBytes + 4 * KeptBefore(mask, first), first, low, out);
+    if (first < low)
+        ExpandRun(mask, at + kMaskBytes + 4 * KeptBefore(mask, first), first, low, out);
     const std::size_t high = std::max(first, kAmountsWord);
     if (high < end) ExpandRun(mask, at + kMaskBytes + 4 * KeptBefore(mask, high), high, end, out);
 }

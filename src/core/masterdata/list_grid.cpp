@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/common/prefetch.h"
 #include "core/common/ansi_text.h"
+#include "core/common/prefetch.h"
 #include "core/masterdata/codes.h"
 #include "core/masterdata/quoted_fields.h"
 
@@ -196,9 +196,9 @@ std::string ListGrid::StoredLine(int r, std::vector<std::string>& fields,
     if (!LineFields(place, views)) return std::string(Line(place.Line));
     for (int c = 1; c <= shown; ++c) fields[c - 1].assign(views[c - 1]);
     if (fields[0].empty())
-        fields[0] = m_layout.MakeCode(static_cast<int>(place.Line) + 1,
-                                      fields[m_layout.CodeSourceColA - 1],
-                                      fields[m_layout.CodeSourceColB - 1]);
+        fields[0] =
+            m_layout.MakeCode(static_cast<int>(place.Line) + 1, fields[m_layout.CodeSourceColA - 1],
+                              fields[m_layout.CodeSourceColB - 1]);
     return store(views[high - 1].substr(0, kDateLength), views[high] != "0");
 }
 
@@ -239,7 +239,8 @@ StoredList ListGrid::StoreGrid(std::vector<std::string>&& filledFrom) const {
     StoredList stored;
     const std::size_t lines = m_lineStarts.size() - 1;
     bool same = filledFrom.size() == lines;
-    for (std::size_t i = 0; same && i < lines; ++i) same = filledFrom[i] == Line(static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; same && i < lines; ++i)
+        same = filledFrom[i] == Line(static_cast<std::uint32_t>(i));
     if (!same) {
         stored.Lines = StoreGrid();
         return stored;

@@ -77,14 +77,15 @@ void StartupLoad::WaitForEnd() {
 void StartupLoad::Begin(std::function<void()> done, bool givesWay) {
     if (m_begun || m_listsTaken) return;
     try {
-        m_shared->Thread = std::thread([shared = m_shared.get(), folder = m_dataFolder,
-                                        withStore = !m_storeTaken, done = std::move(done),
-                                        givesWay] {
-            // A lower priority for this thread alone: on Linux a thread has its own.
-            constexpr int kGivingWay = 10;
-            if (givesWay) ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kGivingWay);
-            shared->Run(folder, withStore, done);
-        });
+        m_shared->Thread =
+            std::thread([shared = m_shared.get(), folder = m_dataFolder, withStore = !m_storeTaken,
+                         done = std::move(done), givesWay] {
+                // A lower priority for this thread alone: on Linux a thread has its own.
+                constexpr int kGivingWay = 10;
+                if (givesWay)
+                    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kGivingWay);
+                shared->Run(folder, withStore, done);
+            });
         m_begun = true;
     } catch (const std::system_error&) {
         // No thread to be had: the takes read in place.

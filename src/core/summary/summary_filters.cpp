@@ -8,8 +8,8 @@
 #include "core/common/ansi_text.h"
 #include "core/common/dates.h"
 #include "core/common/number_format.h"
-#include "core/common/real48.h"
 #include "core/common/prefetch.h"
+#include "core/common/real48.h"
 #include "core/common/side_by_side.h"
 
 namespace {
@@ -493,7 +493,8 @@ void SummaryState::MakeFilterList(FilterKind kind) {
                                                          std::make_move_iterator(runs.end()))) {
             for (std::size_t i = 0; i < run.Offered.size(); ++i)
                 if (offered.Insert(run.Offered[i])) add(run.Offered[i]);
-            if (m_offeredDays.size() < run.Days.size()) m_offeredDays.resize(run.Days.size(), false);
+            if (m_offeredDays.size() < run.Days.size())
+                m_offeredDays.resize(run.Days.size(), false);
             for (std::size_t day = 0; day < run.Days.size(); ++day)
                 if (run.Days[day]) m_offeredDays[day] = true;
         }
@@ -548,8 +549,8 @@ void SummaryState::OfferRecordTexts(const InvoiceRecord& record) {
         };
     };
     if (!m_listPending[static_cast<int>(FilterKind::Date)])
-        OfferDate(record.DayNumber(), m_offered[static_cast<int>(FilterKind::Date)],
-                  m_offeredDays, [this](std::string_view text) {
+        OfferDate(record.DayNumber(), m_offered[static_cast<int>(FilterKind::Date)], m_offeredDays,
+                  [this](std::string_view text) {
                       m_filters[static_cast<int>(FilterKind::Date)].Add(text);
                   });
     if (!m_listPending[static_cast<int>(FilterKind::Client)]) {

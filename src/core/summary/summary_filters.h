@@ -185,8 +185,8 @@ class FoldedTextSet {
 // to take over.
 struct MadeFilterLists {
     std::size_t Records = 0;
-    std::array<FilterChoices, kFilterKindCount> Filters{
-        FilterChoices(false), FilterChoices(false), FilterChoices(true), FilterChoices(true)};
+    std::array<FilterChoices, kFilterKindCount> Filters{FilterChoices(false), FilterChoices(false),
+                                                        FilterChoices(true), FilterChoices(true)};
     std::array<FoldedTextSet, kFilterKindCount> Offered;
     std::vector<bool> OfferedDays;
 };
@@ -223,9 +223,7 @@ class SummaryState {
         EnsureFilterList(kind);
         return m_filters[static_cast<int>(kind)];
     }
-    bool FilterListPending(FilterKind kind) const {
-        return m_listPending[static_cast<int>(kind)];
-    }
+    bool FilterListPending(FilterKind kind) const { return m_listPending[static_cast<int>(kind)]; }
     bool FilterListsPending() const {
         for (const bool pending : m_listPending)
             if (pending) return true;

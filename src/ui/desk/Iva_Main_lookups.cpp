@@ -15,16 +15,16 @@
 #include <QMouseEvent>
 #include <QTableView>
 
+#include "core/common/side_by_side.h"
+#include "core/desk/lookups.h"
+#include "core/session/program_state.h"
+#include "core/session/registering.h"
 #include "ui/common/qt_grid_model.h"
 #include "ui/common/qt_hourglass.h"
-#include "core/common/side_by_side.h"
 #include "ui/common/qt_text.h"
 #include "ui/common/qt_widget_events.h"
-#include "core/desk/lookups.h"
 #include "ui/desk/qt_lookup_list_box.h"
 #include "ui/dialogs/dialoghi.h"
-#include "core/session/registering.h"
-#include "core/session/program_state.h"
 #include "ui/masterdata/qt_list_grid_window.h"
 
 namespace {

@@ -85,8 +85,8 @@ void TfrmIva::BeginStartupLoad() {
         load->Begin(
             [this] {
                 // Read with nobody asking: put in place as soon as the window is free.
-                QMetaObject::invokeMethod(this, [this] { TakeStartupLoad(); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { TakeStartupLoad(); }, Qt::QueuedConnection);
             },
             UsableCores() < 2);
     });

@@ -72,7 +72,7 @@ class CorrectableInvoicesModel : public QAbstractTableModel {
 TfrmNdc::TfrmNdc(const InvoiceStore& store, const std::string& noteDate,
                  const std::optional<CorrectedInvoice>& proposed, bool hints, Dialogs& dialogs,
                  QWidget* parent)
-    : QDialog(parent), m_store(store), m_noteDate(noteDate), m_dialogs(dialogs) {
+    : QDialog(parent), m_dialogs(dialogs), m_store(store), m_noteDate(noteDate) {
     setWindowTitle(kCaption);
     auto* lblTitle = new QLabel(QStringLiteral("Fattura da correggere"), this);
     QFont bold = lblTitle->font();

@@ -24,8 +24,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/common/atomic_file.h"
+#include "core/einvoice/sdi_receipt_folder.h"
 #include "core/print/print_page.h"
 #include "core/session/program_state.h"
+#include "core/summary/filter_lists_ahead.h"
 #include "core/summary/summary_file.h"
 #include "core/summary/summary_report.h"
 #include "ui/common/qt_grid_model.h"
@@ -38,9 +41,6 @@
 #include "ui/print/qt_printer_device.h"
 #include "ui/settings/qt_font_setting.h"
 #include "ui/summary/qt_filter_choices_model.h"
-#include "core/common/atomic_file.h"
-#include "core/summary/filter_lists_ahead.h"
-#include "core/einvoice/sdi_receipt_folder.h"
 #include "ui/window_context.h"
 
 namespace {

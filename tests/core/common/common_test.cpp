@@ -1,18 +1,18 @@
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <random>
-#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <thread>
-#include <gtest/gtest.h>
+#include <vector>
 
 #include "core/common/ansi_text.h"
 #include "core/common/atomic_file.h"
@@ -83,10 +83,20 @@ double RoundByDefinition(double v) {
 
 TEST(Real48, RoundsAndDecodesAsTheFormatDefines) {
     std::mt19937_64 noise(48);
-    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, INFINITY, -INFINITY, NAN,
-                                  std::ldexp(1.0, -128), std::ldexp(1.0, -129),
-                                  std::ldexp(1.999999999999, -129), std::ldexp(1.0, -1074),
-                                  Real48Max(), std::nextafter(Real48Max(), INFINITY), 1e39,
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  INFINITY,
+                                  -INFINITY,
+                                  NAN,
+                                  std::ldexp(1.0, -128),
+                                  std::ldexp(1.0, -129),
+                                  std::ldexp(1.999999999999, -129),
+                                  std::ldexp(1.0, -1074),
+                                  Real48Max(),
+                                  std::nextafter(Real48Max(), INFINITY),
+                                  1e39,
                                   std::ldexp(1.0 + std::ldexp(1.0, -40), 127),
                                   std::ldexp(2.0 - std::ldexp(1.0, -41), 127)};
     for (int i = 0; i < 200000; ++i) {

@@ -27,9 +27,20 @@ TEST(TextPool, GivesBackEveryTextByItsNumber) {
 // another with zero bytes after it, among texts placed by their first bytes alone: the order is
 // CompareAlphabetically's, identical texts in the order they came.
 TEST(AlphabeticalOrder, IsTheComparisonsOrderWithIdenticalTextsAsTheyCame) {
-    const std::string heads[] = {"ROSSI MARIO", "rossi mario", "Rossi Maria", "ROSSI MA",
-                                 std::string("AB\0", 3), "AB", "ab", "\xC6tna", "AEtna",
-                                 "Zeta", "", "\xDF" "e", "SSe"};
+    const std::string heads[] = {"ROSSI MARIO",
+                                 "rossi mario",
+                                 "Rossi Maria",
+                                 "ROSSI MA",
+                                 std::string("AB\0", 3),
+                                 "AB",
+                                 "ab",
+                                 "\xC6tna",
+                                 "AEtna",
+                                 "Zeta",
+                                 "",
+                                 "\xDF"
+                                 "e",
+                                 "SSe"};
     std::mt19937 random(3);
     std::vector<std::string> texts;
     for (int i = 0; i < 4000; ++i) {

@@ -145,7 +145,8 @@ TEST(InvoiceRecords, AShortStringReadInPlaceIsTheRecordsText) {
             InvoiceRecord spill;
             const auto& bytes = assorted[i].RawBytes();
             const std::size_t length = std::min<std::size_t>(bytes[offset], capacity);
-            const std::string want(reinterpret_cast<const char*>(bytes.data()) + offset + 1, length);
+            const std::string want(reinterpret_cast<const char*>(bytes.data()) + offset + 1,
+                                   length);
             EXPECT_EQ(records.ShortString(i, offset, capacity, spill), want)
                 << "record " << i << " field " << offset;
         }

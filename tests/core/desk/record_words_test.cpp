@@ -10,8 +10,8 @@ namespace {
 
 using namespace record_words;
 
-// Making a record whole, with or without reading past it, gives its bytes back, for records whose zero words fall
-// anywhere: none, all, at random, in the last half-word.
+// Making a record whole, with or without reading past it, gives its bytes back, for records whose
+// zero words fall anywhere: none, all, at random, in the last half-word.
 TEST(RecordWords, EveryWayOfMakingARecordWholeGivesItsBytes) {
     std::mt19937 noise(11);
     std::vector<std::array<std::uint8_t, kInvoiceRecordSize>> records(40);

@@ -413,7 +413,7 @@ TEST(ListGrid, AStoreForItsOwnListGivesThePlainStoresLinesAndTellsAReordering) {
         Article("A1", "vite", "10"), Article("B2", "dado", "20", "4", "01-01-2001", "-1"),
         Article("C3", "vite", "30"), Article("D4", "anello", "40")};
     std::vector<std::string> awkward = joined;
-    awkward.push_back(R"("E5" ,"spazio","1","20","05-06-1999","0")");     // not in joined form
+    awkward.push_back(R"("E5" ,"spazio","1","20","05-06-1999","0")");         // not in joined form
     awkward.push_back(Article("", "senza codice", "1"));                      // a code to make
     awkward.push_back(Article("F6", "marca", "1", "20", "05-06-1999", "1"));  // mark stored as -1
     awkward.push_back("\"rotta\"");                                           // does not split

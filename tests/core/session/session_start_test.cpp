@@ -99,11 +99,10 @@ TEST(SessionStart, TheLongReadsWaitOnlyWhereTheirMessagesKeepTheirPlace) {
         bool waits;
     };
     const std::string error = ": Errore leggendo il file.";
-    for (const Case& c : {Case{"nothing else", nullptr, true},
-                          Case{"a journal", "fatture.jnl", false},
-                          Case{"a pending electronic invoice", "FatturePA/IT1_00001.xml.pending",
-                               false},
-                          Case{"an unreadable ZENFA.INI", "ZENFA.INI", false}}) {
+    for (const Case& c :
+         {Case{"nothing else", nullptr, true}, Case{"a journal", "fatture.jnl", false},
+          Case{"a pending electronic invoice", "FatturePA/IT1_00001.xml.pending", false},
+          Case{"an unreadable ZENFA.INI", "ZENFA.INI", false}}) {
         const TempFolder dir;
         dir.Write("ALIQUOTE.TXT", "22\r\n");
         std::filesystem::create_directory(dir.Path("fatture.dat"));
@@ -129,9 +128,8 @@ TEST(SessionStart, TheLongReadsWaitOnlyWhereTheirMessagesKeepTheirPlace) {
             StartupLoad::Lists lists = state.Startup->TakeLists();
             for (const DialogRequest& m : PutStartupLists(state, lists)) talk.Show(m);
             EXPECT_EQ(talk.said,
-                      (std::vector<std::string>{"rates 0", "settings known",
-                                                "fatture.dat" + error, "CLIENTI.TXT" + error,
-                                                "ARTICOLI.TXT" + error}));
+                      (std::vector<std::string>{"rates 0", "settings known", "fatture.dat" + error,
+                                                "CLIENTI.TXT" + error, "ARTICOLI.TXT" + error}));
         } else {
             EXPECT_EQ(talk.said.front(), "rates 0") << c.what;
             EXPECT_EQ(talk.said[1], "fatture.dat" + error) << c.what;

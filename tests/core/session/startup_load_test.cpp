@@ -29,9 +29,9 @@ std::string Article(const std::string& code, const std::string& description) {
 }
 
 std::string Client(const std::string& name, const std::string& surname) {
-    return JoinQuotedFields({"", "Sig.", name, surname, "", "Via Roma 1", "00100 Roma RM",
-                             "01-02-2020", "0"},
-                            kClientHigh);
+    return JoinQuotedFields(
+        {"", "Sig.", name, surname, "", "Via Roma 1", "00100 Roma RM", "01-02-2020", "0"},
+        kClientHigh);
 }
 
 std::vector<std::string> Texts(const LookupList& list) {
@@ -153,8 +153,8 @@ TEST(StartupLoad, GivesWhatReadingTheFilesInPlaceGives) {
             ASSERT_EQ(expected.Messages.size(), 3u);
             ASSERT_FALSE(expected.Store.ok);
         }
-        for (const Way way : {Way::Beside, Way::BesideStoreFirst, Way::InPlace,
-                              Way::StoreFirstThenBeside})
+        for (const Way way :
+             {Way::Beside, Way::BesideStoreFirst, Way::InPlace, Way::StoreFirstThenBeside})
             ExpectSame(ReadThrough(dir.Folder(), way), expected,
                        std::to_string(static_cast<int>(kind)) + "/" +
                            std::to_string(static_cast<int>(way)));

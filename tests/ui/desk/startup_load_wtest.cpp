@@ -8,16 +8,16 @@
 #include <QTest>
 #include <filesystem>
 
-#include "ui/Iva_Program.h"
-#include "ui/desk/Iva_Main.h"
 #include "core/desk/invoice_record.h"
-#include "ui/desk/qt_lookup_list_box.h"
 #include "core/masterdata/quoted_fields.h"
+#include "core/summary/filter_lists_ahead.h"
 #include "support/child.h"
 #include "support/dialog_recorder.h"
-#include "ui/summary/Iva_Con.h"
-#include "core/summary/filter_lists_ahead.h"
 #include "support/temp_folder.h"
+#include "ui/Iva_Program.h"
+#include "ui/desk/Iva_Main.h"
+#include "ui/desk/qt_lookup_list_box.h"
+#include "ui/summary/Iva_Con.h"
 
 namespace {
 
@@ -40,11 +40,11 @@ void WriteFolder(const TempFolder& dir) {
     dir.Write("ARTICOLI.TXT",
               JoinQuotedFields({"V1", "Vite", "1", "22", "01-01-2020", "0"}, kArticleHigh) +
                   "\r\nrotta\r\n");
-    dir.Write("CLIENTI.TXT", "guasta\r\n" +
-                                 JoinQuotedFields({"", "Sig.", "Mario", "Rossi", "", "", "",
-                                                   "01-01-2020", "0"},
-                                                  kClientHigh) +
-                                 "\r\n");
+    dir.Write("CLIENTI.TXT",
+              "guasta\r\n" +
+                  JoinQuotedFields({"", "Sig.", "Mario", "Rossi", "", "", "", "01-01-2020", "0"},
+                                   kClientHigh) +
+                  "\r\n");
 }
 
 // The invoice window as a user finds it, reached without the program's own ways in, which
