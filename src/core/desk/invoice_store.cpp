@@ -143,8 +143,7 @@ InvoiceStoreFile ReadStoreRecords(const std::string& dataFolder) {
         segments[i].First = i * InvoiceRecords::kSegmentRecords;
         segments[i].Count = std::min(InvoiceRecords::kSegmentRecords, count - segments[i].First);
     }
-    const unsigned readers =
-        std::min(kMostReaders, std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned readers = std::min(kMostReaders, UsableCores());
     try {
         RunInParts(segments.size(), readers, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i)
