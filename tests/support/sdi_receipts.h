@@ -55,7 +55,7 @@ inline std::string SdiSchemaErrors(const std::string& xml) {
     return ok ? std::string() : output;
 }
 
-struct Spec {
+struct ReceiptShape {
     std::string Kind = "RC";  // RC, NS, MC, NE, DT, AT
     std::string InvoiceFile = "IT01234567897_00001.xml";
     std::string SdiId = "4711";
@@ -103,7 +103,7 @@ inline std::string Element(const std::string& name, const std::string& text) {
 }
 
 // The message of that kind, its elements in the schema's order.
-inline std::string ReceiptXml(const Spec& s) {
+inline std::string ReceiptXml(const ReceiptShape& s) {
     const char* root = s.Kind == "RC"   ? "RicevutaConsegna"
                        : s.Kind == "NS" ? "NotificaScarto"
                        : s.Kind == "MC" ? "NotificaMancataConsegna"
@@ -150,7 +150,7 @@ inline std::string ReceiptXml(const Spec& s) {
 }
 
 // The SDI's file name for the receipt: "<invoice file>_NS_001.xml".
-inline std::string ReceiptFileName(const Spec& s, int n = 1, const std::string& tail = ".xml") {
+inline std::string ReceiptFileName(const ReceiptShape& s, int n = 1, const std::string& tail = ".xml") {
     std::string stem = s.InvoiceFile.substr(0, s.InvoiceFile.find('.'));
     char number[8];
     std::snprintf(number, sizeof number, "%03d", n);

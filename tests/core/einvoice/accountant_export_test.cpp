@@ -131,14 +131,14 @@ TEST(AccountantExport, TheZipHoldsTheFilesReceiptsPdfsAndARegisterOfTheSummarysA
     ASSERT_EQ(typed_einvoice::WriteIssued(dir.Folder(), again, seller).outcome,
               EInvoiceWriteResult::Outcome::Written);
     std::filesystem::create_directories(dir.Path("FatturePA/Ricevute"));
-    sdi_test::Spec ns;
+    sdi_test::ReceiptShape ns;
     ns.Kind = "NS";
-    sdi_test::Spec rc;
+    sdi_test::ReceiptShape rc;
     rc.InvoiceFile = resent;
-    sdi_test::Spec rc2;
+    sdi_test::ReceiptShape rc2;
     rc2.InvoiceFile = "IT01234567897_00002.xml";
     rc2.SdiId = "5";
-    for (const sdi_test::Spec* s : {&ns, &rc, &rc2})
+    for (const sdi_test::ReceiptShape* s : {&ns, &rc, &rc2})
         dir.Write("FatturePA/Ricevute/" + sdi_test::ReceiptFileName(*s), sdi_test::ReceiptXml(*s));
     dir.Write("Fattura 1-2026.pdf", "%PDF-1.4 prima");
     dir.Write("Fattura 1-2026 (2).pdf", "%PDF-1.4 ristampa");

@@ -10,7 +10,7 @@
 namespace {
 
 using Outcome = ReceiptReading::Outcome;
-using sdi_test::Spec;
+using sdi_test::ReceiptShape;
 
 struct KindCase {
     const char* kind;
@@ -41,18 +41,18 @@ ReceiptReading Read(const std::string& bytes, bool p7m = false) {
 TEST(SdiReceipt, EveryKindFollowsTheSchemaAndIsReadHoweverItIsWrapped) {
     for (const KindCase& c : kKindCases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.outcome + " " + c.ns);
-        Spec spec;
-        spec.Kind = c.kind;
-        spec.Outcome = c.outcome;
-        spec.Namespace = c.ns;
-        spec.Errors = {{"00423", "Denominazione non valorizzata \xC3\xA8"},
+        ReceiptShape shape;
+        shape.Kind = c.kind;
+        shape.Outcome = c.outcome;
+        shape.Namespace = c.ns;
+        shape.Errors = {{"00423", "Denominazione non valorizzata \xC3\xA8"},
                        {"00400", "Riepilogo errato"}};
-        const std::string signedXml = sdi_test::ReceiptXml(spec);
-        if (spec.Namespace == sdi_test::kNamespace) {
+        const std::string signedXml = sdi_test::ReceiptXml(shape);
+        if (shape.Namespace == sdi_test::kNamespace) {
             EXPECT_EQ(sdi_test::SdiSchemaErrors(signedXml), "");
         }
-        spec.Signed = false;
-        const std::string unsignedXml = sdi_test::ReceiptXml(spec);
+        shape.Signed = false;
+        const std::string unsignedXml = sdi_test::ReceiptXml(shape);
         const std::string der = sdi_test::Envelope(signedXml);
 
         struct Wrapping {
@@ -90,7 +90,7 @@ TEST(SdiReceipt, EveryKindFollowsTheSchemaAndIsReadHoweverItIsWrapped) {
 }
 
 TEST(SdiReceipt, WhatIsNotAReceiptSaysWhy) {
-    Spec ns;
+    ReceiptShape ns;
     ns.Kind = "NS";
     const std::string good = sdi_test::ReceiptXml(ns);
     const auto replaced = [&good](const std::string& from, const std::string& to) {
@@ -98,10 +98,10 @@ TEST(SdiReceipt, WhatIsNotAReceiptSaysWhy) {
         s.replace(s.find(from), from.size(), to);
         return s;
     };
-    Spec ne;
+    ReceiptShape ne;
     ne.Kind = "NE";
     ne.Outcome = "EC09";
-    Spec plain;
+    ReceiptShape plain;
     plain.Signed = false;
     const std::string der = sdi_test::Envelope(good);
 
@@ -145,9 +145,9 @@ TEST(SdiReceipt, WhatIsNotAReceiptSaysWhy) {
 }
 
 TEST(SdiReceipt, NoEntityIsDefinedOrFetched) {
-    Spec spec;
-    spec.InvoiceFile = "&outside;";
-    std::string xml = sdi_test::ReceiptXml(spec);
+    ReceiptShape shape;
+    shape.InvoiceFile = "&outside;";
+    std::string xml = sdi_test::ReceiptXml(shape);
     const std::string declaration =
         "<!DOCTYPE r [<!ENTITY outside SYSTEM \"file:///etc/hostname\">"
         "<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
@@ -157,8 +157,8 @@ TEST(SdiReceipt, NoEntityIsDefinedOrFetched) {
     ASSERT_EQ(r.outcome, Outcome::Read);
     EXPECT_EQ(r.receipt.InvoiceFile, "&outside;");
 
-    spec.InvoiceFile = "&c;";
-    xml = sdi_test::ReceiptXml(spec);
+    shape.InvoiceFile = "&c;";
+    xml = sdi_test::ReceiptXml(shape);
     xml.insert(xml.find('\n') + 1, declaration);
     EXPECT_EQ(Read(xml).receipt.InvoiceFile, "&c;");
 }

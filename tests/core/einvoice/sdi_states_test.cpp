@@ -43,7 +43,7 @@ class ReceiptFolderTest : public ::testing::Test {
     }
     static std::string Xml(const std::string& kind, const std::string& file = kFile,
                            const std::string& id = "4711") {
-        sdi_test::Spec s;
+        sdi_test::ReceiptShape s;
         s.Kind = kind;
         s.InvoiceFile = file;
         s.SdiId = id;

@@ -70,7 +70,7 @@ class SummaryExchangeTest : public ::testing::Test {
 
     void PutReceipt(const std::string& kind, const std::string& file, const std::string& id = "9",
                     TempFolder* where = nullptr) {
-        sdi_test::Spec s;
+        sdi_test::ReceiptShape s;
         s.Kind = kind;
         s.InvoiceFile = file;
         s.SdiId = id;
