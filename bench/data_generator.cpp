@@ -112,6 +112,32 @@ std::vector<Client> MakeClients(Random& r, std::size_t n, std::string& file) {
     return clients;
 }
 
+// A line of `quantity` of the article; its amount and tax go into the invoice's sums.
+InvoiceLine ArticleLine(const Article& a, int quantity, double& taxable, double& tax) {
+    InvoiceLine line;
+    line.Code = a.Code;
+    line.Quantity = std::to_string(quantity);
+    line.Description = a.Description;
+    const double amount = RoundToReal48(quantity * ParseNumberOrZero(a.Price));
+    taxable += amount;
+    tax += amount * ParseNumberOrZero(a.Rate) / 100;
+    return line;
+}
+
+// The invoice's totals from its sums, a down payment now and then, and the record appended to
+// the file's bytes.
+void AppendWithTotals(InvoiceRecord& rec, double taxable, double tax, Random& r,
+                      std::string& file) {
+    const double total = RoundToReal48(taxable + tax);
+    // A down payment is part of what the client owes, never more.
+    const double down =
+        r.Chance(10) ? RoundToReal48(std::min<double>(total, r.Below(10000))) : 0.0;
+    rec.SetInvoiceTotal(total);
+    rec.SetDownPayment(down);
+    rec.SetNetToPay(RoundToReal48(total - down));
+    file.append(reinterpret_cast<const char*>(rec.RawBytes().data()), kInvoiceRecordSize);
+}
+
 std::string MakeInvoices(Random& r, std::size_t n, const std::vector<Article>& articles,
                          const std::vector<Client>& clients) {
     std::string file;
@@ -138,24 +164,11 @@ std::string MakeInvoices(Random& r, std::size_t n, const std::vector<Article>& a
             InvoiceLine line;
             if (slot < lines && !articles.empty()) {
                 const Article& a = articles[r.Below(articles.size())];
-                const int quantity = 1 + static_cast<int>(r.Below(20));
-                line.Code = a.Code;
-                line.Quantity = std::to_string(quantity);
-                line.Description = a.Description;
-                const double amount = RoundToReal48(quantity * ParseNumberOrZero(a.Price));
-                taxable += amount;
-                tax += amount * ParseNumberOrZero(a.Rate) / 100;
+                line = ArticleLine(a, 1 + static_cast<int>(r.Below(20)), taxable, tax);
             }
             rec.SetLine(slot, line);
         }
-        const double total = RoundToReal48(taxable + tax);
-        // A down payment is part of what the client owes, never more.
-        const double down =
-            r.Chance(10) ? RoundToReal48(std::min<double>(total, r.Below(10000))) : 0.0;
-        rec.SetInvoiceTotal(total);
-        rec.SetDownPayment(down);
-        rec.SetNetToPay(RoundToReal48(total - down));
-        file.append(reinterpret_cast<const char*>(rec.RawBytes().data()), kInvoiceRecordSize);
+        AppendWithTotals(rec, taxable, tax, r, file);
     }
     return file;
 }
@@ -478,23 +491,12 @@ std::string MakeSkewedInvoices(Random& r, std::size_t n, const std::vector<Artic
             InvoiceLine line;
             if (slot < lines && !articles.empty()) {
                 const Article& a = articles[pickArticle.Next(r)];
-                const int quantity = 1 + static_cast<int>(r.Below(r.Chance(80) ? 5 : 100));
-                line.Code = a.Code;
-                line.Quantity = std::to_string(quantity);
-                line.Description = a.Description;
-                const double amount = RoundToReal48(quantity * ParseNumberOrZero(a.Price));
-                taxable += amount;
-                tax += amount * ParseNumberOrZero(a.Rate) / 100;
+                line = ArticleLine(a, 1 + static_cast<int>(r.Below(r.Chance(80) ? 5 : 100)),
+                                   taxable, tax);
             }
             rec.SetLine(slot, line);
         }
-        const double total = RoundToReal48(taxable + tax);
-        const double down =
-            r.Chance(10) ? RoundToReal48(std::min<double>(total, r.Below(10000))) : 0.0;
-        rec.SetInvoiceTotal(total);
-        rec.SetDownPayment(down);
-        rec.SetNetToPay(RoundToReal48(total - down));
-        file.append(reinterpret_cast<const char*>(rec.RawBytes().data()), kInvoiceRecordSize);
+        AppendWithTotals(rec, taxable, tax, r, file);
     }
     return file;
 }
