@@ -124,8 +124,8 @@ std::string Last(const std::string& report, const std::string& start) {
     return last;
 }
 
-// Runs xdotool on the display and waits for it.
-void Xdotool(const std::string& display, std::vector<std::string> args) {
+// Runs xdotool on the display and waits for it; true when it did what it was asked.
+bool Xdotool(const std::string& display, std::vector<std::string> args) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setenv("DISPLAY", display.c_str(), 1);
@@ -135,7 +135,20 @@ void Xdotool(const std::string& display, std::vector<std::string> args) {
         ::execvp(argv[0], argv.data());
         _exit(127);
     }
-    ::waitpid(pid, nullptr, 0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Waits until the server takes a client: the window manager started before that would find
+// no display to manage.
+bool ServerAnswers(const std::string& display) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < until) {
+        if (Xdotool(display, {"getdisplaygeometry"})) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 // Waits until the program's last reported state holds every one of `parts`.
@@ -162,6 +175,7 @@ void TypeThroughMessages(bool windowManager) {
     Child server, program;
     const std::string display = StartServer(server);
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    ASSERT_TRUE(ServerAnswers(display)) << "Xvfb on " << display << " takes no client";
     const std::string run = std::string(ZENFA_FOCUS) + " " + dir.Folder() + " " + report;
     if (windowManager)
         program.Start({"openbox", "--sm-disable", "--startup", run}, display);
