@@ -60,6 +60,7 @@
 #include "core/settings/fund_settings.h"
 #include "core/settings/settings_file.h"
 #include "ui/settings/qt_code_list.h"
+#include "ui/settings/qt_page_grid.h"
 
 namespace {
 
@@ -529,36 +530,26 @@ void TfrmOpz::BuildEInvoicePage(QWidget* page) {
 
     // Short fields share a row, so the page is no taller than the window's other pages.
     cmbFE_Pag->setMinimumContentsLength(16);
-    auto* g = new QGridLayout(page);
-    const auto label = [page](const char* text, QWidget* field) {
-        auto* l = new QLabel(Utf8(text), page);
-        l->setBuddy(field);
-        return l;
-    };
-    const auto row = [g](int at, std::initializer_list<QWidget*> widgets) {
-        auto* line = new QHBoxLayout;
-        for (QWidget* w : widgets) line->addWidget(w);
-        line->addStretch();
-        g->addLayout(line, at, 1);
-    };
+    const PageGrid grid(page);
+    QGridLayout* g = grid.Layout;
     g->addWidget(cbFE_Att, 0, 0, 1, 2);
-    g->addWidget(label("Partita IVA", edFE_Piv), 1, 0);
-    row(1, {edFE_Piv, label("Codice fiscale", edFE_Cfi), edFE_Cfi});
-    g->addWidget(label("Denominazione", edFE_Den), 2, 0);
+    g->addWidget(grid.Label("Partita IVA", edFE_Piv), 1, 0);
+    grid.Row(1, {edFE_Piv, grid.Label("Codice fiscale", edFE_Cfi), edFE_Cfi});
+    g->addWidget(grid.Label("Denominazione", edFE_Den), 2, 0);
     g->addWidget(edFE_Den, 2, 1);
-    g->addWidget(label("Regime fiscale", cmbFE_Reg), 3, 0);
+    g->addWidget(grid.Label("Regime fiscale", cmbFE_Reg), 3, 0);
     g->addWidget(cmbFE_Reg, 3, 1);
-    g->addWidget(label("Indirizzo", edFE_Ind), 4, 0);
+    g->addWidget(grid.Label("Indirizzo", edFE_Ind), 4, 0);
     g->addWidget(edFE_Ind, 4, 1);
-    g->addWidget(label("CAP", edFE_Cap), 5, 0);
-    row(5, {edFE_Cap, label("Comune", edFE_Com), edFE_Com, label("Provincia", edFE_Pro), edFE_Pro,
-            label("Nazione", edFE_Naz), edFE_Naz});
-    g->addWidget(label("Natura (aliquota 0)", cmbFE_Nat), 6, 0);
+    g->addWidget(grid.Label("CAP", edFE_Cap), 5, 0);
+    grid.Row(5, {edFE_Cap, grid.Label("Comune", edFE_Com), edFE_Com, grid.Label("Provincia", edFE_Pro), edFE_Pro,
+            grid.Label("Nazione", edFE_Naz), edFE_Naz});
+    g->addWidget(grid.Label("Natura (aliquota 0)", cmbFE_Nat), 6, 0);
     g->addWidget(cmbFE_Nat, 6, 1);
-    g->addWidget(label("Riferimento normativo", edFE_Rif), 7, 0);
+    g->addWidget(grid.Label("Riferimento normativo", edFE_Rif), 7, 0);
     g->addWidget(edFE_Rif, 7, 1);
-    g->addWidget(label("Pagamento", cmbFE_Pag), 8, 0);
-    row(8, {cmbFE_Pag, label("IBAN", edFE_Iba), edFE_Iba});
+    g->addWidget(grid.Label("Pagamento", cmbFE_Pag), 8, 0);
+    grid.Row(8, {cmbFE_Pag, grid.Label("IBAN", edFE_Iba), edFE_Iba});
     // Codes are read whole, not scrolled.
     const auto fitCharacters = [](QLineEdit* ed, const char* sample) {
         ed->setMinimumWidth(ed->fontMetrics().horizontalAdvance(QString::fromLatin1(sample)) + 12);

@@ -18,6 +18,7 @@
 #include "ui/dialogs/dialoghi.h"
 #include "ui/settings/Iva_Opz.h"
 #include "ui/settings/qt_code_list.h"
+#include "ui/settings/qt_page_grid.h"
 
 namespace {
 
@@ -64,31 +65,21 @@ void TfrmOpz::BuildFundPage(QWidget* page) {
     edCR_Bol->setFixedWidth(96);
     GuardTextInput(edCR_Bol);
 
-    auto* g = new QGridLayout(page);
-    const auto label = [page](const char* text, QWidget* field) {
-        auto* l = new QLabel(Utf8(text), page);
-        l->setBuddy(field);
-        return l;
-    };
-    const auto row = [g](int at, std::initializer_list<QWidget*> widgets) {
-        auto* line = new QHBoxLayout;
-        for (QWidget* w : widgets) line->addWidget(w);
-        line->addStretch();
-        g->addLayout(line, at, 1);
-    };
+    const PageGrid grid(page);
+    QGridLayout* g = grid.Layout;
     g->addWidget(cbCR_Cas, 0, 0, 1, 2);
-    g->addWidget(label("&Tipo cassa", cmbCR_Tca), 1, 0);
+    g->addWidget(grid.Label("&Tipo cassa", cmbCR_Tca), 1, 0);
     g->addWidget(cmbCR_Tca, 1, 1);
-    g->addWidget(label("&Aliquota %", edCR_Aca), 2, 0);
-    row(2, {edCR_Aca, label("A&liquota IVA", cmbCR_Iva), cmbCR_Iva});
+    g->addWidget(grid.Label("&Aliquota %", edCR_Aca), 2, 0);
+    grid.Row(2, {edCR_Aca, grid.Label("A&liquota IVA", cmbCR_Iva), cmbCR_Iva});
     g->addWidget(cbCR_Sog, 3, 0, 1, 2);
     g->addWidget(cbCR_Rit, 4, 0, 1, 2);
-    g->addWidget(label("Ti&po ritenuta", cmbCR_Tri), 5, 0);
+    g->addWidget(grid.Label("Ti&po ritenuta", cmbCR_Tri), 5, 0);
     g->addWidget(cmbCR_Tri, 5, 1);
-    g->addWidget(label("Al&iquota %", edCR_Ari), 6, 0);
-    row(6, {edCR_Ari, label("Ca&usale", cmbCR_Cau), cmbCR_Cau});
-    g->addWidget(label("Articolo &bollo", edCR_Bol), 7, 0);
-    row(7, {edCR_Bol});
+    g->addWidget(grid.Label("Al&iquota %", edCR_Ari), 6, 0);
+    grid.Row(6, {edCR_Ari, grid.Label("Ca&usale", cmbCR_Cau), cmbCR_Cau});
+    g->addWidget(grid.Label("Articolo &bollo", edCR_Bol), 7, 0);
+    grid.Row(7, {edCR_Bol});
     g->setRowStretch(8, 1);
     g->setColumnStretch(1, 1);
 }
